@@ -30,6 +30,8 @@ struct Game {
   std::string lastKey;
   // Sound card base port, interrupt (never used) and 8-bit DMA channel.
   std::int16_t sbBase = 0, sbIrq = 0, sbDma = 0;
+  // The last byte read from a palette file; a refused read leaves it as it was.
+  std::uint8_t paletteByte = 0;
   // The text after the program name, as the entry forms it.
   std::string commandTail;
 

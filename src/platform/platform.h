@@ -21,6 +21,7 @@
 #include "platform/idle_timer.h"
 #include "platform/numbered_files.h"
 #include "platform/random.h"
+#include "platform/saved_image.h"
 #include "platform/text_screen.h"
 
 namespace vemko::platform {
@@ -30,9 +31,6 @@ struct PlatformConfig {
   std::map<std::string, std::string> environment;  // the game's environment
   std::string command_line;                        // the text after the program name
 };
-
-// Put image actions.
-enum class PutAction { kOr = 0, kReplace = 3 };
 
 class Platform {
  public:

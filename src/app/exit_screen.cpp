@@ -1,0 +1,40 @@
+#include "app/exit_screen.h"
+
+#include <string>
+
+#include "screen/wait_key.h"
+
+namespace vemko {
+
+namespace {
+// Fixed when the game is built.
+constexpr const char* contactAddress = VEMKO_CONTACT_ADDRESS;
+constexpr const char* dedicationText = VEMKO_DEDICATION;
+}  // namespace
+
+void ExitScreen(Game& g) {
+  auto& p = g.platform;
+  p.set_text_mode();
+  p.clear_screen();
+  const std::string lines[] = {
+      "The Adventures of Vemko Brane Demo",
+      "",
+      "",
+      "",
+      "Please direct all questions, comments, and other",
+      std::string("things to ") + contactAddress + ".  Thank you for",
+      "downloading this program.",
+      "",
+      "",
+      "",
+      std::string("Dedicated to ") + dedicationText,
+      "",
+      "",
+      "You will be missed, dude!",
+  };
+  for (const auto& line : lines) p.print_line(line);
+  WaitKey(g);
+  p.end_program();
+}
+
+}  // namespace vemko

@@ -1,0 +1,11 @@
+#pragma once
+// The closing text screen through which every ordinary run ends.
+
+#include "app/game.h"
+
+namespace vemko {
+
+// Shows the closing text in the 80 x 25 text mode, waits for a key and ends the program.
+[[noreturn]] void ExitScreen(Game& g);
+
+}  // namespace vemko

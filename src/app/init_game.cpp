@@ -1,0 +1,17 @@
+#include "app/init_game.h"
+
+namespace vemko {
+
+void InitGame(Game& g) {
+  g.heroX = 0;
+  g.heroY = 0;
+  g.leftStep = 0;
+  g.rightStep = 0;
+}
+
+void PlaceHeroAtStart(Game& g) {
+  g.heroX = 1;
+  g.heroY = 1;
+}
+
+}  // namespace vemko

@@ -1,0 +1,146 @@
+// The program: reads the command line, builds the machine and its host, and runs the game on it.
+
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program_entry.h"
+#include "hardware/machine.h"
+#include "host/command_line.h"
+#include "host/headless_host.h"
+#include "host/key_script.h"
+#include "host/sdl_host.h"
+#include "host/trace_writer.h"
+#include "platform/program_end.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vemko;
+
+// A directory the game can run from: it holds the tile sheet or the data folder.
+bool holds_game(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "sprite.dat" || (name == "data" && entry.is_directory())) return true;
+  }
+  return false;
+}
+
+fs::path game_root(const host::HostOptions& options) {
+  if (options.root) return *options.root;
+  const fs::path here = fs::current_path();
+  if (holds_game(here)) return here;
+  if (fs::is_directory(VEMKO_DEMO_ROOT)) return VEMKO_DEMO_ROOT;
+  return here;
+}
+
+std::map<std::string, std::string> host_environment() {
+  std::map<std::string, std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const auto equals = text.find('=');
+    if (equals != std::string::npos && equals > 0) environment[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  return environment;
+}
+
+int run(const host::HostOptions& options) {
+  const fs::path root = game_root(options);
+  if (!fs::is_directory(root)) {
+    std::cerr << "vemko: the game directory " << root << " does not exist\n";
+    return 2;
+  }
+
+  std::unique_ptr<host::KeyScript> script;
+  if (options.headless) {
+    script = std::make_unique<host::KeyScript>();
+    if (options.keys) {
+      auto parsed = host::parse_key_script(*options.keys);
+      if (!parsed.error.empty()) {
+        std::cerr << "vemko: " << parsed.error << "\n";
+        return 2;
+      }
+      *script = std::move(parsed.script);
+    }
+  }
+
+  hw::VirtualClock* virtual_clock = nullptr;
+  std::unique_ptr<hw::Clock> clock;
+  if (options.headless) {
+    auto owned = std::make_unique<hw::VirtualClock>(options.clock_start_s);
+    virtual_clock = owned.get();
+    clock = std::move(owned);
+  } else {
+    clock = std::make_unique<hw::SystemClock>();
+  }
+  hw::Machine machine(std::move(clock));
+
+  std::unique_ptr<host::TraceWriter> trace;
+  if (options.trace) {
+    trace = std::make_unique<host::TraceWriter>(*options.trace);
+    if (!trace->ok()) {
+      std::cerr << "vemko: cannot write the trace file " << *options.trace << "\n";
+      return 2;
+    }
+    machine.ports().set_observer([&trace](const hw::PortAccess& access) { trace->port(access); });
+  }
+
+  std::unique_ptr<host::Host> host;
+  if (options.headless) {
+    host = std::make_unique<host::HeadlessHost>(machine, *virtual_clock, std::move(*script), options.shots);
+  } else {
+    host::SdlHostOptions window;
+    window.fullscreen = options.fullscreen;
+    window.scale = options.scale;
+    window.aspect_4_3 = options.aspect_4_3;
+    window.record_path = options.record;
+    std::string error;
+    auto sdl = host::SdlHost::create(machine, window, error);
+    if (!sdl) {
+      std::cerr << "vemko: " << error << "\n";
+      return 1;
+    }
+    host = std::move(sdl);
+  }
+
+  platform::Platform platform(machine, *host, {root, host_environment(), options.command_tail});
+  Game game(platform);
+  try {
+    ProgramEntry(game);
+  } catch (const platform::ProgramEnd& end) {
+    return end.status;
+  } catch (const host::Stop& stop) {
+    if (!stop.reason.empty() && stop.status != 0) std::cerr << "vemko: " << stop.reason << "\n";
+    return stop.status;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto parsed = host::parse_command_line(arguments);
+  if (!parsed.error.empty()) {
+    std::cerr << "vemko: " << parsed.error << "\n\n" << host::usage_text();
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::cout << host::usage_text();
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::cout << "vemko " << VEMKO_VERSION << "\n";
+    return 0;
+  }
+  return run(parsed.options);
+}

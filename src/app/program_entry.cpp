@@ -1,0 +1,44 @@
+#include "app/program_entry.h"
+
+#include "app/exit_screen.h"
+#include "app/init_game.h"
+#include "screen/shake_screen.h"
+
+namespace vemko {
+
+namespace {
+constexpr double kIdlePeriod_s = 30.0;
+}  // namespace
+
+std::string FormCommandTail(std::string_view command_line) {
+  std::size_t start = 0;
+  while (start < command_line.size() && command_line[start] == ' ') ++start;
+  std::string tail;
+  for (std::size_t i = start; i < command_line.size(); ++i) {
+    const char c = command_line[i];
+    if (c == '\r' || c == '\0') break;
+    tail += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return tail;
+}
+
+void IdleTimerHandler(Game& g) {
+  std::int16_t seconds = 4;
+  ShakeScreen(g, seconds);
+}
+
+void ProgramEntry(Game& g) {
+  auto& p = g.platform;
+  CreateSharedArrays(g);
+  p.seed_random(p.clock());
+  // The error policy: every platform operation reports a refusal instead of stopping, leaving its
+  // target as it was, and the game's routines go on with their next step without looking.
+  p.register_idle_timer(kIdlePeriod_s, [&g] { IdleTimerHandler(g); });
+  p.set_graphics_mode();
+  p.clear_screen();
+  InitGame(g);
+  g.commandTail = FormCommandTail(p.command_line());
+  ExitScreen(g);
+}
+
+}  // namespace vemko

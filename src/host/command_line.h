@@ -1,0 +1,42 @@
+#pragma once
+// The program's command line: host options begin with "--"; everything else is the game's own
+// command tail, the arguments joined by single blanks.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vemko::host {
+
+struct HostOptions {
+  std::optional<std::filesystem::path> root;
+  bool headless = false;
+  std::optional<std::filesystem::path> keys;
+  std::filesystem::path shots = ".";
+  double clock_start_s = 12 * 3600.0;
+  std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> record;
+  bool fullscreen = false;
+  int scale = 0;  // 0: as large as the screen allows
+  bool aspect_4_3 = true;
+  bool help = false;
+  bool version = false;
+  std::string command_tail;
+};
+
+struct ParsedCommandLine {
+  HostOptions options;
+  std::string error;  // empty when the command line is good
+};
+
+// Reads the arguments after the program name.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// A time of day given as seconds or HH:MM:SS; nothing when it is neither or not within a day.
+std::optional<double> parse_time_of_day(const std::string& text);
+
+// The usage text for --help and for a bad command line.
+std::string usage_text();
+
+}  // namespace vemko::host

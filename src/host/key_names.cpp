@@ -36,8 +36,10 @@ std::uint8_t scan_code_of(char c) {
                                           "ZXCVBNM<>?"};
   constexpr std::uint8_t first_code[] = {0x02, 0x10, 0x1E, 0x2C};
   for (int row = 0; row < 4; ++row) {
-    if (auto at = rows[row].find(c); at != std::string_view::npos) return first_code[row] + at;
-    if (auto at = shifted[row].find(c); at != std::string_view::npos) return first_code[row] + at;
+    if (auto at = rows[row].find(c); at != std::string_view::npos) return static_cast<std::uint8_t>(first_code[row] + at);
+    if (auto at = shifted[row].find(c); at != std::string_view::npos) {
+      return static_cast<std::uint8_t>(first_code[row] + at);
+    }
   }
   if (c == '\\' || c == '|') return 0x2B;
   return 0x39;  // the space bar

@@ -1,0 +1,89 @@
+// The built program, run headless with key scripts, as a player or a content maker runs it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/game_fixture.h"
+#include "support/run_program.h"
+
+namespace vemko {
+namespace {
+
+using testing::read_file;
+using testing::run_vemko;
+
+class WholeRunTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+};
+
+TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
+  dir.write("play.keys", "# the closing screen, then any key\nshot closing\nkey Enter\n");
+  dir.write("game/data/readme.txt", "");
+  const auto run = run_vemko(dir.path(), "--root game --keys play.keys");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string text = read_file(dir.path() / "closing.txt");
+  const std::string expected =
+      "The Adventures of Vemko Brane Demo\n\n\n\n"
+      "Please direct all questions, comments, and other\n"
+      "things to " VEMKO_TEST_CONTACT ".  Thank you for\n"
+      "downloading this program.\n\n\n\n"
+      "Dedicated to " VEMKO_TEST_DEDICATION "\n\n\n"
+      "You will be missed, dude!\n"
+      "\n\n\n\n\n\n\n\n\n\n\n";
+  EXPECT_EQ(text, expected);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "closing.png"));
+}
+
+TEST_F(WholeRunTest, AScriptThatRunsOutStopsWithStatusTwo) {
+  dir.write("short.keys", "wait 1\n");
+  const auto run = run_vemko(dir.path(), "--keys short.keys");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("key script"), std::string::npos) << run.err;
+}
+
+TEST_F(WholeRunTest, AnUnreadableKeyScriptIsNamedWithItsLine) {
+  dir.write("bad.keys", "key Enter\nkey Nope\n");
+  const auto run = run_vemko(dir.path(), "--keys bad.keys");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("bad.keys:2"), std::string::npos) << run.err;
+  const auto missing = run_vemko(dir.path(), "--keys nowhere.keys");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("nowhere.keys"), std::string::npos) << missing.err;
+}
+
+TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
+  for (const char* args : {"--frobnicate", "--scale", "--scale zero", "--clock-start 25:00:00"}) {
+    const auto run = run_vemko(dir.path(), args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.err.find("Usage: vemko"), std::string::npos) << args << ": " << run.err;
+  }
+  const auto help = run_vemko(dir.path(), "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  const auto version = run_vemko(dir.path(), "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vemko ", 0), 0u);
+}
+
+TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {
+  const auto run = run_vemko(dir.path(), "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST_F(WholeRunTest, TheTraceShowsTheShakesPortWrites) {
+  // 31 s at the closing screen: the idle shake starts at 30 s and writes the CRT controller.
+  dir.write("idle.keys", "wait 31\nkey Enter\nkey Enter\n");
+  const auto run = run_vemko(dir.path(), "--keys idle.keys --trace trace.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string trace = read_file(dir.path() / "trace.txt");
+  EXPECT_NE(trace.find("out 03D4 09\nout 03D5 01\nout 03D4 08\nout 03D5 "), std::string::npos)
+      << trace.substr(0, 200);
+  EXPECT_NE(trace.find("out 03D4 08\nout 03D5 00\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vemko

@@ -46,9 +46,11 @@ bool starts_with_any(const std::string& s, const std::set<std::string>& prefixes
 const std::set<std::string> kGameFolders = {"app/", "screen/", "world/", "sound/", "cdaudio/"};
 
 TEST(LayersTest, OnlyTheHostIncludesSdl) {
-  for (const char* folder : {"hardware", "platform", "app", "screen", "world", "sound", "cdaudio"}) {
+  for (const char* folder :
+       {"hardware", "platform", "app", "screen", "world", "sound", "cdaudio"}) {
     for (const auto& inc : includes_in(folder)) {
-      EXPECT_EQ(inc.target.find("SDL"), std::string::npos) << inc.file << " includes " << inc.target;
+      EXPECT_EQ(inc.target.find("SDL"), std::string::npos)
+          << inc.file << " includes " << inc.target;
     }
   }
 }
@@ -69,14 +71,16 @@ TEST(LayersTest, EachLayerIncludesOnlyWhatLiesUnderIt) {
   };
   for (const Rule& rule : rules) {
     for (const auto& inc : includes_in(rule.folder)) {
-      EXPECT_FALSE(starts_with_any(inc.target, rule.forbidden)) << inc.file << " includes " << inc.target;
+      EXPECT_FALSE(starts_with_any(inc.target, rule.forbidden))
+          << inc.file << " includes " << inc.target;
     }
   }
 }
 
 TEST(LayersTest, TheGameNeverReachesIntoTheHostOrTheDevices) {
   // The game may name the hardware's fixed numbers (ports, addresses) but never holds a device.
-  const std::set<std::string> devices = {"hardware/machine.h", "hardware/port_bus.h", "hardware/memory.h"};
+  const std::set<std::string> devices = {"hardware/machine.h", "hardware/port_bus.h",
+                                         "hardware/memory.h"};
   for (const char* folder : {"app", "screen", "world", "sound", "cdaudio"}) {
     for (const auto& inc : includes_in(folder)) {
       if (inc.file == "app/main.cpp") continue;  // the program builds the machine and its host

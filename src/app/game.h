@@ -36,12 +36,12 @@ struct Game {
   std::string commandTail;
 
   // Shared arrays, created by the program entry in this order and never resized.
-  std::uint32_t WaveBuffer = 0;           // physical address of 32767 bytes of samples
-  std::vector<std::int16_t> HeroFrames;   // 0..768: three 16 x 16 hero frames
-  std::vector<std::int16_t> TileSheet;    // 0..20000: the tile images
-  std::vector<std::int16_t> BandBuffer;   // 0..4000: one saved 320 x 8 screen band
-  std::vector<std::string> MenuItems;     // 0..50: menu item texts
-  std::vector<std::int16_t> MapGrid;      // x 0..20, y 0..13: element x + 21 * y
+  std::uint32_t WaveBuffer = 0;          // physical address of 32767 bytes of samples
+  std::vector<std::int16_t> HeroFrames;  // 0..768: three 16 x 16 hero frames
+  std::vector<std::int16_t> TileSheet;   // 0..20000: the tile images
+  std::vector<std::int16_t> BandBuffer;  // 0..4000: one saved 320 x 8 screen band
+  std::vector<std::string> MenuItems;    // 0..50: menu item texts
+  std::vector<std::int16_t> MapGrid;     // x 0..20, y 0..13: element x + 21 * y
 };
 
 inline constexpr std::uint32_t kWaveBufferBytes = 32767;

@@ -48,7 +48,8 @@ std::map<std::string, std::string> host_environment() {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const auto equals = text.find('=');
-    if (equals != std::string::npos && equals > 0) environment[text.substr(0, equals)] = text.substr(equals + 1);
+    if (equals != std::string::npos && equals > 0)
+      environment[text.substr(0, equals)] = text.substr(equals + 1);
   }
   return environment;
 }
@@ -96,7 +97,8 @@ int run(const host::HostOptions& options) {
 
   std::unique_ptr<host::Host> host;
   if (options.headless) {
-    host = std::make_unique<host::HeadlessHost>(machine, *virtual_clock, std::move(*script), options.shots);
+    host = std::make_unique<host::HeadlessHost>(machine, *virtual_clock, std::move(*script),
+                                                options.shots);
   } else {
     host::SdlHostOptions window;
     window.fullscreen = options.fullscreen;

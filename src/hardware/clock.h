@@ -22,7 +22,8 @@ class Clock {
 // Time that passes only when told to.
 class VirtualClock : public Clock {
  public:
-  explicit VirtualClock(double start_time_of_day_s = 12 * 3600.0) : start_tod_s_(start_time_of_day_s) {}
+  explicit VirtualClock(double start_time_of_day_s = 12 * 3600.0)
+      : start_tod_s_(start_time_of_day_s) {}
   double now_s() const override { return elapsed_s_; }
   double time_of_day_s() const override;
   // Moves time on to t (seconds since switch-on); an earlier t changes nothing.

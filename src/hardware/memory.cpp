@@ -6,7 +6,9 @@ namespace vemko::hw {
 
 Memory::Memory() : bytes_(kMemorySize, 0) {}
 
-std::uint8_t Memory::read8(std::uint32_t address) const { return bytes_[address & (kMemorySize - 1)]; }
+std::uint8_t Memory::read8(std::uint32_t address) const {
+  return bytes_[address & (kMemorySize - 1)];
+}
 
 void Memory::write8(std::uint32_t address, std::uint8_t value) {
   bytes_[address & (kMemorySize - 1)] = value;
@@ -23,7 +25,8 @@ void Memory::write16(std::uint32_t address, std::uint16_t value) {
 
 std::span<std::uint8_t> Memory::bytes(std::uint32_t address, std::size_t length_bytes) {
   if (address >= kMemorySize) return {};
-  return std::span<std::uint8_t>(bytes_).subspan(address, std::min<std::size_t>(length_bytes, kMemorySize - address));
+  return std::span<std::uint8_t>(bytes_).subspan(
+      address, std::min<std::size_t>(length_bytes, kMemorySize - address));
 }
 
 std::span<const std::uint8_t> Memory::bytes(std::uint32_t address, std::size_t length_bytes) const {

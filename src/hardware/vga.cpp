@@ -29,7 +29,8 @@ Vga::Vga(Memory& memory, PortBus& bus) : memory_(memory) {
         dac_reading_ = false;
       });
   ports_[2] = bus.map(
-      kDacDataPort, [this] { return read_dac_data(); }, [this](std::uint8_t v) { write_dac_data(v); });
+      kDacDataPort, [this] { return read_dac_data(); },
+      [this](std::uint8_t v) { write_dac_data(v); });
   ports_[3] = bus.map(
       kCrtcIndexPort, [this] { return crtc_index_; }, [this](std::uint8_t v) { crtc_index_ = v; });
   ports_[4] = bus.map(
@@ -66,9 +67,15 @@ void Vga::write_dac_data(std::uint8_t value) {
   Rgb6& entry = dac_[dac_write_index_];
   const std::uint8_t six_bits = value & 0x3F;
   switch (dac_write_component_) {
-    case 0: entry.r = six_bits; break;
-    case 1: entry.g = six_bits; break;
-    default: entry.b = six_bits; break;
+    case 0:
+      entry.r = six_bits;
+      break;
+    case 1:
+      entry.g = six_bits;
+      break;
+    default:
+      entry.b = six_bits;
+      break;
   }
   if (++dac_write_component_ == 3) {
     dac_write_component_ = 0;
@@ -78,7 +85,9 @@ void Vga::write_dac_data(std::uint8_t value) {
 
 std::uint8_t Vga::read_dac_data() {
   const Rgb6& entry = dac_[dac_read_index_];
-  const std::uint8_t value = dac_read_component_ == 0 ? entry.r : dac_read_component_ == 1 ? entry.g : entry.b;
+  const std::uint8_t value = dac_read_component_ == 0   ? entry.r
+                             : dac_read_component_ == 1 ? entry.g
+                                                        : entry.b;
   if (++dac_read_component_ == 3) {
     dac_read_component_ = 0;
     ++dac_read_index_;

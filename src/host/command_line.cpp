@@ -37,7 +37,8 @@ std::optional<double> parse_time_of_day(const std::string& text) {
   }
   int hours = 0, minutes = 0, seconds = 0;
   char rest = 0;
-  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &rest) != 3) return std::nullopt;
+  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &rest) != 3)
+    return std::nullopt;
   if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
     return std::nullopt;
   }
@@ -49,11 +50,13 @@ std::string usage_text() {
          "Runs The Adventures of Vemko Brane Demo. Arguments that do not begin with -- go to the\n"
          "game (vemko /debug starts the exploration at once).\n"
          "\n"
-         "  --root DIR         the game's directory (default: here if it holds Sprite.DAT or data/,\n"
+         "  --root DIR         the game's directory (default: here if it holds Sprite.DAT or "
+         "data/,\n"
          "                     else the demo content that comes with the build)\n"
          "  --headless         no window, no sound device; time passes only while the game waits\n"
          "  --keys FILE        take the keys from a key script (implies --headless)\n"
-         "  --shots DIR        where the script's shot command writes its pictures (default: here)\n"
+         "  --shots DIR        where the script's shot command writes its pictures (default: "
+         "here)\n"
          "  --clock-start T    time of day at which a headless run starts: seconds or HH:MM:SS\n"
          "                     (default 12:00:00)\n"
          "  --trace FILE       write every port access to FILE\n"
@@ -73,11 +76,32 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
 
   using ValueHandler = std::function<std::string(const std::string&)>;
   const std::map<std::string, ValueHandler> with_value = {
-      {"--root", [&](const std::string& v) { o.root = v; return std::string(); }},
-      {"--keys", [&](const std::string& v) { o.keys = v; o.headless = true; return std::string(); }},
-      {"--shots", [&](const std::string& v) { o.shots = v; return std::string(); }},
-      {"--trace", [&](const std::string& v) { o.trace = v; return std::string(); }},
-      {"--record", [&](const std::string& v) { o.record = v; return std::string(); }},
+      {"--root",
+       [&](const std::string& v) {
+         o.root = v;
+         return std::string();
+       }},
+      {"--keys",
+       [&](const std::string& v) {
+         o.keys = v;
+         o.headless = true;
+         return std::string();
+       }},
+      {"--shots",
+       [&](const std::string& v) {
+         o.shots = v;
+         return std::string();
+       }},
+      {"--trace",
+       [&](const std::string& v) {
+         o.trace = v;
+         return std::string();
+       }},
+      {"--record",
+       [&](const std::string& v) {
+         o.record = v;
+         return std::string();
+       }},
       {"--clock-start",
        [&](const std::string& v) {
          auto t = parse_time_of_day(v);
@@ -88,14 +112,17 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
       {"--scale",
        [&](const std::string& v) {
          auto n = parse_whole_number(v);
-         if (!n || *n < 1 || *n > 16) return "--scale takes a whole number from 1 to 16, not '" + v + "'";
+         if (!n || *n < 1 || *n > 16)
+           return "--scale takes a whole number from 1 to 16, not '" + v + "'";
          o.scale = *n;
          return std::string();
        }},
   };
   const std::map<std::string, std::function<void()>> flags = {
-      {"--headless", [&] { o.headless = true; }},    {"--fullscreen", [&] { o.fullscreen = true; }},
-      {"--no-aspect", [&] { o.aspect_4_3 = false; }}, {"--help", [&] { o.help = true; }},
+      {"--headless", [&] { o.headless = true; }},
+      {"--fullscreen", [&] { o.fullscreen = true; }},
+      {"--no-aspect", [&] { o.aspect_4_3 = false; }},
+      {"--help", [&] { o.help = true; }},
       {"--version", [&] { o.version = true; }},
   };
 
@@ -124,7 +151,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
     }
   }
   if (o.record && o.headless) {
-    parsed.error = "--record writes the keys typed in the window; it does not go with --headless or --keys";
+    parsed.error =
+        "--record writes the keys typed in the window; it does not go with --headless or --keys";
     return parsed;
   }
   for (std::size_t i = 0; i < game_arguments.size(); ++i) {

@@ -14,13 +14,13 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> kNamedKeys{{
-    {"Enter", {13, 0x1C}},    {"Esc", {27, 0x01}},   {"Up", {0, 0x48}},    {"Down", {0, 0x50}},
-    {"Left", {0, 0x4B}},      {"Right", {0, 0x4D}},  {"Home", {0, 0x47}},  {"End", {0, 0x4F}},
-    {"PgUp", {0, 0x49}},      {"PgDn", {0, 0x51}},   {"Ins", {0, 0x52}},   {"Del", {0, 0x53}},
-    {"Tab", {9, 0x0F}},       {"Backspace", {8, 0x0E}}, {"Space", {32, 0x39}}, {"F1", {0, 0x3B}},
-    {"F2", {0, 0x3C}},        {"F3", {0, 0x3D}},     {"F4", {0, 0x3E}},    {"F5", {0, 0x3F}},
-    {"F6", {0, 0x40}},        {"F7", {0, 0x41}},     {"F8", {0, 0x42}},    {"F9", {0, 0x43}},
-    {"F10", {0, 0x44}},       {"F11", {0, 0x85}},
+    {"Enter", {13, 0x1C}}, {"Esc", {27, 0x01}},      {"Up", {0, 0x48}},     {"Down", {0, 0x50}},
+    {"Left", {0, 0x4B}},   {"Right", {0, 0x4D}},     {"Home", {0, 0x47}},   {"End", {0, 0x4F}},
+    {"PgUp", {0, 0x49}},   {"PgDn", {0, 0x51}},      {"Ins", {0, 0x52}},    {"Del", {0, 0x53}},
+    {"Tab", {9, 0x0F}},    {"Backspace", {8, 0x0E}}, {"Space", {32, 0x39}}, {"F1", {0, 0x3B}},
+    {"F2", {0, 0x3C}},     {"F3", {0, 0x3D}},        {"F4", {0, 0x3E}},     {"F5", {0, 0x3F}},
+    {"F6", {0, 0x40}},     {"F7", {0, 0x41}},        {"F8", {0, 0x42}},     {"F9", {0, 0x43}},
+    {"F10", {0, 0x44}},    {"F11", {0, 0x85}},
 }};
 constexpr NamedKey kF12{"F12", {0, 0x86}};
 
@@ -36,7 +36,8 @@ std::uint8_t scan_code_of(char c) {
                                           "ZXCVBNM<>?"};
   constexpr std::uint8_t first_code[] = {0x02, 0x10, 0x1E, 0x2C};
   for (int row = 0; row < 4; ++row) {
-    if (auto at = rows[row].find(c); at != std::string_view::npos) return static_cast<std::uint8_t>(first_code[row] + at);
+    if (auto at = rows[row].find(c); at != std::string_view::npos)
+      return static_cast<std::uint8_t>(first_code[row] + at);
     if (auto at = shifted[row].find(c); at != std::string_view::npos) {
       return static_cast<std::uint8_t>(first_code[row] + at);
     }
@@ -68,7 +69,8 @@ std::optional<std::string> name_of_key(hw::BiosKey key) {
     }
   }
   if (key.character == 0 && key.scan_code == kF12.key.scan_code) return std::string(kF12.name);
-  if (key.character > 32 && key.character < 127) return std::string(1, static_cast<char>(key.character));
+  if (key.character > 32 && key.character < 127)
+    return std::string(1, static_cast<char>(key.character));
   return std::nullopt;
 }
 

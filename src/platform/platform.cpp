@@ -61,7 +61,9 @@ bool Platform::block_load(std::string_view dos_name, std::span<std::int16_t> arr
 bool Platform::open_file(std::string_view dos_name, int number, FileMode mode) {
   return files_.open(dos_name, number, mode);
 }
-bool Platform::read_field(int number, std::int16_t& value) { return files_.read_number(number, value); }
+bool Platform::read_field(int number, std::int16_t& value) {
+  return files_.read_number(number, value);
+}
 bool Platform::read_field(int number, std::string& text) { return files_.read_text(number, text); }
 bool Platform::read_bytes(int number, std::span<std::uint8_t> destination,
                           std::optional<std::int32_t> position) {
@@ -110,7 +112,9 @@ std::uint8_t Platform::peek(std::uint32_t address) {
   return machine_.memory().read8(address);
 }
 
-void Platform::poke(std::uint32_t address, std::uint8_t value) { machine_.memory().write8(address, value); }
+void Platform::poke(std::uint32_t address, std::uint8_t value) {
+  machine_.memory().write8(address, value);
+}
 
 std::uint32_t Platform::allocate_dma_buffer(std::uint32_t length_bytes) {
   std::uint32_t address = next_dma_buffer_;

@@ -68,7 +68,8 @@ class Platform {
   // To the address in the file's header (for a picture, display memory), clipped to display memory.
   bool block_load(std::string_view dos_name);
   // To an array, from a byte offset in it (the header's address is ignored), cut at its end.
-  bool block_load(std::string_view dos_name, std::span<std::int16_t> array, std::int32_t byte_offset);
+  bool block_load(std::string_view dos_name, std::span<std::int16_t> array,
+                  std::int32_t byte_offset);
 
   // --- Numbered files -------------------------------------------------------------------
   bool open_file(std::string_view dos_name, int number, FileMode mode);

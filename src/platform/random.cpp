@@ -11,7 +11,8 @@ void Random::seed(float clock_reading) {
 }
 
 float Random::next() {
-  // A 32-bit linear congruential step; its top 24 bits make the fraction, which a float holds exactly.
+  // A 32-bit linear congruential step; its top 24 bits make the fraction, which a float holds
+  // exactly.
   state_ = state_ * 1664525u + 1013904223u;
   return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
 }

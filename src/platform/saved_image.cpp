@@ -21,7 +21,8 @@ bool save_rectangle(const hw::Memory& memory, int x1, int y1, int x2, int y2,
   if (!on_screen(x1, y1) || !on_screen(x2, y2)) return false;
   const int left = std::min(x1, x2), top = std::min(y1, y2);
   const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
-  if (element < 0 || static_cast<std::size_t>(element) + saved_image_words(width, height) > array.size()) {
+  if (element < 0 ||
+      static_cast<std::size_t>(element) + saved_image_words(width, height) > array.size()) {
     return false;
   }
   auto image = array.subspan(static_cast<std::size_t>(element));
@@ -30,7 +31,8 @@ bool save_rectangle(const hw::Memory& memory, int x1, int y1, int x2, int y2,
   auto pixels = image.subspan(2);
   std::size_t i = 0;
   for (int y = top; y < top + height; ++y) {
-    for (int x = left; x < left + width; ++x) set_word_byte(pixels, i++, memory.read8(pixel_address(x, y)));
+    for (int x = left; x < left + width; ++x)
+      set_word_byte(pixels, i++, memory.read8(pixel_address(x, y)));
   }
   return true;
 }

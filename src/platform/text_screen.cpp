@@ -14,7 +14,9 @@ constexpr int kScrollRows = 24;  // rows 1..24 scroll; row 25 stays
 constexpr std::uint8_t kBlankAttribute = 0x07;
 }  // namespace
 
-bool TextScreen::graphics() const { return machine_.vga().mode() == hw::Vga::Mode::kGraphics320x200; }
+bool TextScreen::graphics() const {
+  return machine_.vga().mode() == hw::Vga::Mode::kGraphics320x200;
+}
 
 int TextScreen::columns() const { return graphics() ? kGraphicsColumns : hw::kTextColumns; }
 
@@ -72,7 +74,8 @@ void TextScreen::print_line(std::string_view text) {
 void TextScreen::draw_character(std::uint8_t c) {
   auto& memory = machine_.memory();
   if (!graphics()) {
-    const std::uint32_t cell = hw::kTextMemory + 2 * ((row_ - 1) * hw::kTextColumns + (column_ - 1));
+    const std::uint32_t cell =
+        hw::kTextMemory + 2 * ((row_ - 1) * hw::kTextColumns + (column_ - 1));
     memory.write8(cell, c);
     memory.write8(cell + 1, static_cast<std::uint8_t>(colour_));
     return;

@@ -13,7 +13,8 @@ inline std::uint8_t word_byte(std::span<const std::int16_t> words, std::size_t b
   return static_cast<std::uint8_t>(byte_index % 2 == 0 ? word & 0xFF : word >> 8);
 }
 
-inline void set_word_byte(std::span<std::int16_t> words, std::size_t byte_index, std::uint8_t value) {
+inline void set_word_byte(std::span<std::int16_t> words, std::size_t byte_index,
+                          std::uint8_t value) {
   auto word = static_cast<std::uint16_t>(words[byte_index / 2]);
   word = byte_index % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | value)
                              : static_cast<std::uint16_t>((word & 0x00FF) | (value << 8));

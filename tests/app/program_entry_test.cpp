@@ -28,7 +28,11 @@ TEST(CommandTailTest, OnlyTheDebugSwitchItselfStartsTheExploration) {
       {"\t/DEBUG", "\t/DEBUG", false},
       {"", "", false},
       {"-debug", "-DEBUG", false},
-      {"/d\xe9" "bug", "/D\xe9" "BUG", false},  // only a..z change case
+      {"/d\xe9"
+       "bug",
+       "/D\xe9"
+       "BUG",
+       false},  // only a..z change case
   };
   for (const Case& c : cases) {
     const std::string tail = FormCommandTail(c.command_line);
@@ -68,7 +72,8 @@ TEST_F(StartUpTest, SharedArraysHaveTheirSizes) {
 
 std::string TextRow(const hw::Machine& machine, int row) {
   std::string s;
-  for (int c = 0; c < 80; ++c) s += static_cast<char>(machine.memory().read8(hw::kTextMemory + 2 * (80 * (row - 1) + c)));
+  for (int c = 0; c < 80; ++c)
+    s += static_cast<char>(machine.memory().read8(hw::kTextMemory + 2 * (80 * (row - 1) + c)));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -83,13 +88,20 @@ TEST_F(StartUpTest, TheExitScreenShowsItsFourteenLinesWaitsForAKeyAndEnds) {
     EXPECT_EQ(end.status, 0);
   }
   EXPECT_EQ(machine.vga().mode(), hw::Vga::Mode::kText80x25);
-  const std::string rows[25] = {
-      "The Adventures of Vemko Brane Demo", "", "", "",
-      "Please direct all questions, comments, and other",
-      std::string("things to ") + VEMKO_TEST_CONTACT + ".  Thank you for",
-      "downloading this program.", "", "", "",
-      std::string("Dedicated to ") + VEMKO_TEST_DEDICATION, "", "",
-      "You will be missed, dude!"};
+  const std::string rows[25] = {"The Adventures of Vemko Brane Demo",
+                                "",
+                                "",
+                                "",
+                                "Please direct all questions, comments, and other",
+                                std::string("things to ") + VEMKO_TEST_CONTACT + ".  Thank you for",
+                                "downloading this program.",
+                                "",
+                                "",
+                                "",
+                                std::string("Dedicated to ") + VEMKO_TEST_DEDICATION,
+                                "",
+                                "",
+                                "You will be missed, dude!"};
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(TextRow(machine, r), rows[r - 1]) << "row " << r;
   EXPECT_EQ(game.lastKey, "\r");
 }

@@ -27,9 +27,11 @@ TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
   const std::string expected =
       "The Adventures of Vemko Brane Demo\n\n\n\n"
       "Please direct all questions, comments, and other\n"
-      "things to " VEMKO_TEST_CONTACT ".  Thank you for\n"
+      "things to " VEMKO_TEST_CONTACT
+      ".  Thank you for\n"
       "downloading this program.\n\n\n\n"
-      "Dedicated to " VEMKO_TEST_DEDICATION "\n\n\n"
+      "Dedicated to " VEMKO_TEST_DEDICATION
+      "\n\n\n"
       "You will be missed, dude!\n"
       "\n\n\n\n\n\n\n\n\n\n\n";
   EXPECT_EQ(text, expected);
@@ -68,7 +70,8 @@ TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
 }
 
 TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {
-  const auto run = run_vemko(dir.path(), "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+  const auto run =
+      run_vemko(dir.path(), "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -11,12 +11,12 @@ TEST(KeyNamesTest, NamesGiveThePcsCharactersAndScanCodes) {
     std::uint8_t character, scan_code;
   };
   const Case cases[] = {
-      {"Enter", 13, 0x1C}, {"Esc", 27, 0x01},  {"Up", 0, 0x48},        {"Down", 0, 0x50},
-      {"Left", 0, 0x4B},   {"Right", 0, 0x4D}, {"Home", 0, 0x47},      {"End", 0, 0x4F},
-      {"PgUp", 0, 0x49},   {"PgDn", 0, 0x51},  {"Ins", 0, 0x52},       {"Del", 0, 0x53},
+      {"Enter", 13, 0x1C}, {"Esc", 27, 0x01},      {"Up", 0, 0x48},     {"Down", 0, 0x50},
+      {"Left", 0, 0x4B},   {"Right", 0, 0x4D},     {"Home", 0, 0x47},   {"End", 0, 0x4F},
+      {"PgUp", 0, 0x49},   {"PgDn", 0, 0x51},      {"Ins", 0, 0x52},    {"Del", 0, 0x53},
       {"Tab", 9, 0x0F},    {"Backspace", 8, 0x0E}, {"Space", 32, 0x39}, {"F1", 0, 0x3B},
-      {"F10", 0, 0x44},    {"F11", 0, 0x85},   {"F12", 0, 0x86},       {"a", 'a', 0x1E},
-      {"H", 'H', 0x23},    {"7", '7', 0x08},   {"?", '?', 0x35},       {"\\", '\\', 0x2B},
+      {"F10", 0, 0x44},    {"F11", 0, 0x85},       {"F12", 0, 0x86},    {"a", 'a', 0x1E},
+      {"H", 'H', 0x23},    {"7", '7', 0x08},       {"?", '?', 0x35},    {"\\", '\\', 0x2B},
   };
   for (const Case& c : cases) {
     const auto key = key_from_name(c.name);
@@ -28,7 +28,8 @@ TEST(KeyNamesTest, NamesGiveThePcsCharactersAndScanCodes) {
 }
 
 TEST(KeyNamesTest, UnknownNamesAreRefused) {
-  for (const char* name : {"", "enter", "F13", "ab", " ", "Shift"}) EXPECT_FALSE(key_from_name(name)) << name;
+  for (const char* name : {"", "enter", "F13", "ab", " ", "Shift"})
+    EXPECT_FALSE(key_from_name(name)) << name;
   EXPECT_FALSE(key_from_character('\n'));
   EXPECT_FALSE(name_of_key({0, 0x77}));
 }

@@ -12,7 +12,9 @@ namespace {
 class SavedImageTest : public ::testing::Test {
  protected:
   std::uint8_t pixel(int x, int y) { return memory.read8(hw::kGraphicsMemory + 320 * y + x); }
-  void set_pixel(int x, int y, std::uint8_t v) { memory.write8(hw::kGraphicsMemory + 320 * y + x, v); }
+  void set_pixel(int x, int y, std::uint8_t v) {
+    memory.write8(hw::kGraphicsMemory + 320 * y + x, v);
+  }
   hw::Memory memory;
 };
 

@@ -12,8 +12,12 @@ namespace {
 class TextScreenTest : public ::testing::Test {
  protected:
   TextScreenTest() { screen.set_graphics_mode(); }
-  std::uint8_t pixel(int x, int y) { return machine.memory().read8(hw::kGraphicsMemory + 320 * y + x); }
-  void set_pixel(int x, int y, std::uint8_t v) { machine.memory().write8(hw::kGraphicsMemory + 320 * y + x, v); }
+  std::uint8_t pixel(int x, int y) {
+    return machine.memory().read8(hw::kGraphicsMemory + 320 * y + x);
+  }
+  void set_pixel(int x, int y, std::uint8_t v) {
+    machine.memory().write8(hw::kGraphicsMemory + 320 * y + x, v);
+  }
   // True when some pixel of the 8 x 8 cell is not 0.
   bool cell_inked(int row, int column) {
     for (int y = 0; y < 8; ++y)
@@ -23,7 +27,8 @@ class TextScreenTest : public ::testing::Test {
   }
   std::string text_row(int row) {
     std::string s;
-    for (int c = 0; c < 80; ++c) s += static_cast<char>(machine.memory().read8(hw::kTextMemory + 2 * (80 * (row - 1) + c)));
+    for (int c = 0; c < 80; ++c)
+      s += static_cast<char>(machine.memory().read8(hw::kTextMemory + 2 * (80 * (row - 1) + c)));
     return s;
   }
 
@@ -38,7 +43,8 @@ TEST_F(TextScreenTest, GlyphPixelsTakeTheColourAndTheRestOfTheCellIsZero) {
   // The 8 x 8 font's "A": 30 78 cc cc fc cc cc 00.
   const std::uint8_t rows[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixel(x, y), (rows[y] & (0x80 >> x)) ? 4 : 0) << x << "," << y;
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(pixel(x, y), (rows[y] & (0x80 >> x)) ? 4 : 0) << x << "," << y;
   EXPECT_EQ(screen.row(), 2);
   EXPECT_EQ(screen.column(), 1);
 }

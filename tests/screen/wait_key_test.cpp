@@ -61,8 +61,13 @@ TEST_F(WaitKeyTest, KeysComeAsTheirStrings) {
     std::string expected;
   };
   const Case cases[] = {
-      {kUp, std::string("\0H", 2)},   {kDown, std::string("\0P", 2)}, {{0, 0x4B}, std::string("\0K", 2)},
-      {{0, 0x4D}, std::string("\0M", 2)}, {kEnter, "\r"}, {kEsc, "\x1b"}, {{'h', 0x23}, "h"},
+      {kUp, std::string("\0H", 2)},
+      {kDown, std::string("\0P", 2)},
+      {{0, 0x4B}, std::string("\0K", 2)},
+      {{0, 0x4D}, std::string("\0M", 2)},
+      {kEnter, "\r"},
+      {kEsc, "\x1b"},
+      {{'h', 0x23}, "h"},
   };
   double t = 0;
   for (const Case& c : cases) {
@@ -120,16 +125,19 @@ TEST_F(WaitKeyTest, AShakeLeftAloneLastsFourSecondsAndTheNextBeginsThirtySeconds
 }
 
 TEST_F(WaitKeyTest, TheShakeLeavesThePictureInDisplayMemoryAlone) {
-  for (int i = 0; i < 64000; i += 97) machine.memory().write8(hw::kGraphicsMemory + i, static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 64000; i += 97)
+    machine.memory().write8(hw::kGraphicsMemory + i, static_cast<std::uint8_t>(i));
   host.type_at(33.0, kEnter);
   host.type_at(34.0, kEnter);
   WaitKey(game);
-  for (int i = 0; i < 64000; i += 97) ASSERT_EQ(machine.memory().read8(hw::kGraphicsMemory + i), static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 64000; i += 97)
+    ASSERT_EQ(machine.memory().read8(hw::kGraphicsMemory + i), static_cast<std::uint8_t>(i));
 }
 
 class MidnightWaitKeyTest : public WaitKeyTest {
  protected:
-  MidnightWaitKeyTest() : WaitKeyTest(86400.0 - kPeriod_s - 2.0) {}  // the shake starts 2 s before midnight
+  MidnightWaitKeyTest()
+      : WaitKeyTest(86400.0 - kPeriod_s - 2.0) {}  // the shake starts 2 s before midnight
 };
 
 TEST_F(MidnightWaitKeyTest, AShakeAcrossMidnightStillEndsAfterItsSeconds) {

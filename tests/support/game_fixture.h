@@ -26,7 +26,8 @@ class TempDir {
  public:
   TempDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("vemko-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("vemko-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
@@ -58,8 +59,12 @@ class GameFixture : public ::testing::Test {
     CreateSharedArrays(game);
   }
 
-  std::uint8_t pixel(int x, int y) const { return machine.memory().read8(hw::kGraphicsMemory + 320 * y + x); }
-  void set_pixel(int x, int y, std::uint8_t v) { machine.memory().write8(hw::kGraphicsMemory + 320 * y + x, v); }
+  std::uint8_t pixel(int x, int y) const {
+    return machine.memory().read8(hw::kGraphicsMemory + 320 * y + x);
+  }
+  void set_pixel(int x, int y, std::uint8_t v) {
+    machine.memory().write8(hw::kGraphicsMemory + 320 * y + x, v);
+  }
 
   TempDir root;
   std::unique_ptr<hw::VirtualClock> clock_owner;

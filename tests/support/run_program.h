@@ -28,8 +28,9 @@ inline std::string read_file(const std::filesystem::path& path) {
 inline ProgramRun run_vemko(const std::filesystem::path& dir, const std::string& args,
                             const std::string& env_prefix = "") {
   const auto out = dir / "run.out", err = dir / "run.err";
-  const std::string command = "cd '" + dir.string() + "' && " + env_prefix + " '" VEMKO_BINARY "' " + args +
-                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string command = "cd '" + dir.string() + "' && " + env_prefix +
+                              " '" VEMKO_BINARY "' " + args + " </dev/null >'" + out.string() +
+                              "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -33,7 +33,8 @@ class TimedKeysHost : public host::Host {
     if (request.frame_paced) ++frame_waits;
     if (!machine_.keyboard().empty()) return;
     double target = keys_.empty() ? -1 : keys_.front().at_s;
-    if (request.deadline_s && (target < 0 || *request.deadline_s < target)) target = *request.deadline_s;
+    if (request.deadline_s && (target < 0 || *request.deadline_s < target))
+      target = *request.deadline_s;
     if (request.frame_paced) {
       const double frame = clock_.now_s() + 1.0 / hw::kVgaFrameHz;
       if (target < 0 || frame < target) target = frame;

@@ -1,0 +1,22 @@
+#include "host/screenshot.h"
+
+#include <fstream>
+
+#include "host/frame_render.h"
+#include "host/png_writer.h"
+
+namespace vemko::host {
+
+bool write_screenshot(const hw::Machine& machine, const std::filesystem::path& png_path) {
+  if (!write_png(render_display(machine), png_path)) return false;
+  if (machine.vga().mode() != hw::Vga::Mode::kText80x25) return true;
+
+  std::filesystem::path text_path = png_path;
+  text_path.replace_filename(png_path.stem().string() + ".txt");
+  std::ofstream text(text_path, std::ios::binary | std::ios::trunc);
+  for (const std::string& row : text_rows(machine)) text << row << '\n';
+  text.close();
+  return static_cast<bool>(text);
+}
+
+}  // namespace vemko::host

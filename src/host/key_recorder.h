@@ -1,0 +1,32 @@
+#pragma once
+// Writes the keys the player types as a key script, so that a game played in the window replays
+// headless with --keys: before each key a `wait` with the seconds since the previous key (since
+// switch-on for the first), then the key. Each line goes out as it is written, so the script
+// survives a run that is killed.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "hardware/bios_keyboard.h"
+
+namespace vemko::host {
+
+// The script line that types `key`: "key NAME", or `text "..."` for the characters that a key
+// name cannot stand for ('#' starts a comment, '"'); nothing for a key that a script cannot type.
+std::optional<std::string> script_line_for(hw::BiosKey key);
+
+class KeyRecorder {
+ public:
+  // Writes to `out`, which must outlive the recorder; times are clock seconds since switch-on.
+  explicit KeyRecorder(std::ostream& out);
+
+  // A key typed at clock time `at_s` (never earlier than the previous key's).
+  void record(hw::BiosKey key, double at_s);
+
+ private:
+  std::ostream& out_;
+  double last_ms_ = 0.0;  // the previous key's time, whole milliseconds
+};
+
+}  // namespace vemko::host

@@ -1,0 +1,279 @@
+#include "host/sdl_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+#include "host/process_start.h"
+#include "host/screenshot.h"
+#include "host/sdl_keymap.h"
+#include "host/window_layout.h"
+
+namespace vemko::host {
+
+namespace {
+
+constexpr const char* kWindowTitle = "The Adventures of Vemko Brane Demo";
+
+bool same_frame(const IndexedFrame& a, const IndexedFrame& b) {
+  return a.width == b.width && a.height == b.height && a.palette_size == b.palette_size &&
+         a.palette == b.palette && a.pixels == b.pixels;
+}
+
+// Milliseconds to sleep until `until_s` on the machine clock, rounded up so that the wait never
+// ends just before its deadline and comes straight back.
+int timeout_ms(double until_s, double now_s) {
+  const double ms = std::ceil((until_s - now_s) * 1000.0);
+  if (ms <= 0) return 0;
+  return static_cast<int>(std::min(ms, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// vemko-001.png, vemko-002.png, ...: the first that is not there yet.
+std::optional<std::filesystem::path> free_screenshot_path() {
+  for (int number = 1; number <= 999; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "vemko-%03d.png", number);
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec) && !ec) return std::filesystem::path(name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SdlHost::SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void SdlHost::SdlDeleter::operator()(SDL_Renderer* renderer) const {
+  SDL_DestroyRenderer(renderer);
+}
+void SdlHost::SdlDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+
+std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOptions& options,
+                                         std::string& error) {
+  std::unique_ptr<SdlHost> host(new SdlHost(machine, options));
+  if (options.record_path) {
+    host->record_file_.open(*options.record_path, std::ios::out | std::ios::trunc);
+    if (!host->record_file_) {
+      error = "cannot write the key record " + options.record_path->string();
+      return nullptr;
+    }
+    host->recorder_.emplace(host->record_file_);
+  }
+  if (std::string reason = host->open(); !reason.empty()) {
+    error = "cannot open a window (" + reason + "); try --headless";
+    return nullptr;
+  }
+  return host;
+}
+
+SdlHost::SdlHost(hw::Machine& machine, const SdlHostOptions& options)
+    : machine_(machine), options_(options) {
+  report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
+}
+
+SdlHost::~SdlHost() {
+  scaled_texture_.reset();
+  frame_texture_.reset();
+  renderer_.reset();
+  window_.reset();
+  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string SdlHost::open() {
+  // Ctrl+C and kill end the program at once, as for any other program; SDL would otherwise turn
+  // them into a quit event that a sleeping check point only sees when it next wakes.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  video_started_ = true;
+
+  int scale = options_.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    scale = automatic_scale(usable.w, usable.h, options_.aspect_4_3);
+  }
+  const WindowSize size = window_size_for_scale(scale, options_.aspect_4_3);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 size.width, size.height, flags));
+  if (!window_) return SDL_GetError();
+  // No vertical sync: a present happens once per change, never in a loop that waits for the beam.
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) return SDL_GetError();
+  SDL_StartTextInput();
+  return {};
+}
+
+void SdlHost::service_input() { handle_pending_events(); }
+
+void SdlHost::wait(const WaitRequest& request) {
+  handle_pending_events();
+  present_if_changed();
+  if (!machine_.keyboard().empty()) return;
+
+  const double now_s = machine_.clock().now_s();
+  std::optional<double> until_s = request.deadline_s;
+  if (request.frame_paced) {
+    const double next_frame_s = now_s + 1.0 / hw::kVgaFrameHz;
+    until_s = until_s ? std::min(*until_s, next_frame_s) : next_frame_s;
+  }
+  if (!until_s) {
+    SDL_WaitEvent(nullptr);
+  } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
+    SDL_WaitEventTimeout(nullptr, ms);
+  }
+  handle_pending_events();
+}
+
+void SdlHost::handle_pending_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle_event(event);
+}
+
+void SdlHost::handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw Stop{0, "the window was closed"};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw Stop{0, "the window was closed"};
+      // Any change of size, visibility or display may have lost what the window showed.
+      repaint_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures went with the device; they are made again at the next present.
+      frame_texture_.reset();
+      scaled_texture_.reset();
+      frame_texture_width_ = frame_texture_height_ = 0;
+      scaled_texture_width_ = scaled_texture_height_ = 0;
+      repaint_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      repaint_ = true;
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& keysym = event.key.keysym;
+      const WindowCommand command = window_command_for(keysym.sym, keysym.mod);
+      if (command == WindowCommand::kNone) {
+        if (auto key = bios_key_for(keysym.sym, keysym.mod)) type_key(*key);
+      } else if (event.key.repeat == 0) {
+        if (command == WindowCommand::kToggleFullscreen) toggle_fullscreen();
+        if (command == WindowCommand::kScreenshot) save_screenshot();
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (const hw::BiosKey key : bios_keys_for_text(event.text.text)) type_key(key);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::type_key(hw::BiosKey key) {
+  // A key typed into a full buffer is lost, as on a PC, and so it is not recorded either.
+  if (machine_.keyboard().type(key) && recorder_) recorder_->record(key, machine_.clock().now_s());
+}
+
+void SdlHost::toggle_fullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::cerr << "vemko: cannot switch full screen (" << SDL_GetError() << ")\n";
+  }
+  repaint_ = true;
+}
+
+void SdlHost::save_screenshot() {
+  const auto path = free_screenshot_path();
+  if (path && write_screenshot(machine_, *path)) {
+    std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
+  } else {
+    std::cerr << "vemko: cannot save a screenshot in the current directory\n";
+  }
+}
+
+void SdlHost::present_if_changed() {
+  IndexedFrame frame = render_display(machine_);
+  if (!repaint_ && shown_ && same_frame(frame, *shown_)) return;
+  present(frame);
+  shown_ = std::move(frame);
+  repaint_ = false;
+  if (report_first_frame_) report_first_frame();
+}
+
+bool SdlHost::upload(const IndexedFrame& frame) {
+  SDL_Renderer* renderer = renderer_.get();
+  if (!frame_texture_ || frame_texture_width_ != frame.width ||
+      frame_texture_height_ != frame.height) {
+    frame_texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
+    if (!frame_texture_) return false;
+    SDL_SetTextureScaleMode(frame_texture_.get(), SDL_ScaleModeNearest);
+    frame_texture_width_ = frame.width;
+    frame_texture_height_ = frame.height;
+  }
+  std::array<Uint32, 256> colours{};
+  for (int i = 0; i < frame.palette_size && i < 256; ++i) {
+    const auto& rgb = frame.palette[static_cast<std::size_t>(i)];
+    colours[static_cast<std::size_t>(i)] =
+        0xFF000000u | (Uint32{rgb[0]} << 16) | (Uint32{rgb[1]} << 8) | rgb[2];
+  }
+  std::vector<Uint32> texels(frame.pixels.size());
+  std::transform(frame.pixels.begin(), frame.pixels.end(), texels.begin(),
+                 [&colours](std::uint8_t index) { return colours[index]; });
+  return SDL_UpdateTexture(frame_texture_.get(), nullptr, texels.data(),
+                           frame.width * static_cast<int>(sizeof(Uint32))) == 0;
+}
+
+void SdlHost::present(const IndexedFrame& frame) {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (frame.width > 0 && frame.height > 0 && upload(frame)) {
+    int output_width = 0, output_height = 0;
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    const WindowRect rect =
+        frame_rect(output_width, output_height, frame.width, frame.height, options_.aspect_4_3);
+    const int factor = whole_scale_factor(rect, frame.width, frame.height);
+    const int scaled_width = frame.width * factor, scaled_height = frame.height * factor;
+    if (!scaled_texture_ || scaled_texture_width_ != scaled_width ||
+        scaled_texture_height_ != scaled_height) {
+      scaled_texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, scaled_width,
+                                              scaled_height));
+      if (scaled_texture_) SDL_SetTextureScaleMode(scaled_texture_.get(), SDL_ScaleModeLinear);
+      scaled_texture_width_ = scaled_width;
+      scaled_texture_height_ = scaled_height;
+    }
+    const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
+    // Whole-factor enlargement pixel for pixel, then linear filtering for the rest.
+    if (scaled_texture_ && SDL_SetRenderTarget(renderer, scaled_texture_.get()) == 0) {
+      SDL_RenderCopy(renderer, frame_texture_.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+      SDL_RenderCopy(renderer, scaled_texture_.get(), nullptr, &destination);
+    } else {
+      // A renderer without render targets still shows the picture, enlarged pixel for pixel.
+      SDL_RenderCopy(renderer, frame_texture_.get(), nullptr, &destination);
+    }
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void SdlHost::report_first_frame() {
+  const auto ms = ms_since_process_start();
+  if (ms) {
+    std::fprintf(stderr, "first frame after %.0f ms\n", *ms);
+  } else {
+    std::fprintf(stderr, "first frame after an unknown time (no /proc/self/stat)\n");
+  }
+  throw Stop{0, "first frame reported"};
+}
+
+}  // namespace vemko::host

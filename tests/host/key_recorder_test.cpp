@@ -1,0 +1,107 @@
+// A recorded game must replay: what the recorder writes is read back by the key-script parser as
+// the same keys with the same waits between them.
+
+#include "host/key_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/key_script.h"
+
+namespace vemko::host {
+namespace {
+
+struct Typed {
+  hw::BiosKey key;
+  double at_s;
+};
+
+std::vector<ScriptStep> record_and_parse(const std::vector<Typed>& typed,
+                                         std::string* text = nullptr) {
+  std::ostringstream out;
+  KeyRecorder recorder(out);
+  for (const Typed& t : typed) recorder.record(t.key, t.at_s);
+  if (text) *text = out.str();
+  ParsedKeyScript parsed = parse_key_script_text(out.str(), "recorded");
+  EXPECT_EQ(parsed.error, "") << out.str();
+  return parsed.script.steps;
+}
+
+TEST(KeyRecorderTest, KeysAndWaitsComeBackThroughTheParser) {
+  // Up (0, 0x48), Enter (13, 0x1C), '#' (0x23, scan 0x04), '"' (0x22, scan 0x28), space (0x20,
+  // 0x39), '\' (0x5C, 0x2B), 'a' (0x61, 0x1E), F11 (0, 0x85): the scan codes of a PC keyboard.
+  const std::vector<Typed> typed = {
+      {{0, 0x48}, 1.25},   {{13, 0x1C}, 2.0},   {{'#', 0x04}, 2.0},  {{'"', 0x28}, 2.5},
+      {{' ', 0x39}, 2.75}, {{'\\', 0x2B}, 3.0}, {{'a', 0x1E}, 10.0}, {{0, 0x85}, 40.125},
+  };
+  const std::vector<double> waits_before = {1.25, 0.75, 0, 0.5, 0.25, 0.25, 7.0, 30.125};
+  const auto steps = record_and_parse(typed);
+
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (waits_before[i] > 0) {
+      ASSERT_LT(at, steps.size());
+      const auto* wait = std::get_if<WaitStep>(&steps[at++]);
+      ASSERT_NE(wait, nullptr) << "a wait before key " << i;
+      EXPECT_NEAR(wait->seconds, waits_before[i], 1e-9) << "before key " << i;
+    }
+    ASSERT_LT(at, steps.size());
+    const auto* key = std::get_if<KeyStep>(&steps[at++]);
+    ASSERT_NE(key, nullptr) << "key " << i;
+    EXPECT_EQ(key->key.character, typed[i].key.character) << "key " << i;
+    EXPECT_EQ(key->key.scan_code, typed[i].key.scan_code) << "key " << i;
+  }
+  EXPECT_EQ(at, steps.size());
+}
+
+TEST(KeyRecorderTest, WaitsAreWrittenInMillisecondsAndNeverDriftFromTheClock) {
+  // Keys every third of a second: each wait is rounded, but they add up to the clock's time.
+  std::vector<Typed> typed;
+  for (int i = 1; i <= 30; ++i) typed.push_back({{'x', 0x2D}, i / 3.0});
+  std::string text;
+  const auto steps = record_and_parse(typed, &text);
+  double total_s = 0;
+  int keys = 0;
+  for (const auto& step : steps) {
+    if (const auto* wait = std::get_if<WaitStep>(&step)) total_s += wait->seconds;
+    if (std::holds_alternative<KeyStep>(step)) ++keys;
+  }
+  EXPECT_EQ(keys, 30);
+  EXPECT_NEAR(total_s, 10.0, 1e-9);
+  EXPECT_NE(text.find("\nwait 0.333\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nwait 0.334\n"), std::string::npos) << text;
+}
+
+TEST(KeyRecorderTest, ScriptLinesForKeys) {
+  struct Case {
+    hw::BiosKey key;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{0, 0x48}, "key Up"},       {{0, 0x50}, "key Down"},        {{27, 0x01}, "key Esc"},
+      {{13, 0x1C}, "key Enter"},   {{8, 0x0E}, "key Backspace"},   {{9, 0x0F}, "key Tab"},
+      {{0, 0x49}, "key PgUp"},     {{0, 0x53}, "key Del"},         {{0, 0x3B}, "key F1"},
+      {{' ', 0x39}, "key Space"},  {{'H', 0x23}, "key H"},         {{'7', 0x08}, "key 7"},
+      {{'#', 0x04}, "text \"#\""}, {{'"', 0x28}, "text \"\\\"\""},
+  };
+  for (const Case& c : cases) {
+    const auto line = script_line_for(c.key);
+    ASSERT_TRUE(line.has_value()) << c.line;
+    EXPECT_EQ(*line, c.line);
+  }
+  // A control character that no key name stands for cannot go into a script.
+  EXPECT_FALSE(script_line_for({1, 0x1E}).has_value());
+}
+
+TEST(KeyRecorderTest, KeysAtTheSameMillisecondShareTheirWait) {
+  std::string text;
+  record_and_parse({{{'a', 0x1E}, 0.5}, {{'b', 0x30}, 0.5002}}, &text);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "wait 0.500\nkey a\nkey b\n");
+}
+
+}  // namespace
+}  // namespace vemko::host

@@ -77,6 +77,8 @@ SdlHost::SdlHost(hw::Machine& machine, const SdlHostOptions& options)
 }
 
 SdlHost::~SdlHost() {
+  // The key that ended the program was read after the last call.
+  record_keys_read(false);
   scaled_texture_.reset();
   frame_texture_.reset();
   renderer_.reset();
@@ -111,9 +113,13 @@ std::string SdlHost::open() {
   return {};
 }
 
-void SdlHost::service_input() { handle_pending_events(); }
+void SdlHost::service_input() {
+  record_keys_read(false);
+  handle_pending_events();
+}
 
 void SdlHost::wait(const WaitRequest& request) {
+  record_keys_read(true);
   handle_pending_events();
   present_if_changed();
   if (!machine_.keyboard().empty()) return;
@@ -121,7 +127,9 @@ void SdlHost::wait(const WaitRequest& request) {
   const double now_s = machine_.clock().now_s();
   std::optional<double> until_s = request.deadline_s;
   if (request.frame_paced) {
-    const double next_frame_s = now_s + 1.0 / hw::kVgaFrameHz;
+    // Display frames fall on a fixed grid, so an animation keeps the monitor's rate however long
+    // each of its steps took.
+    const double next_frame_s = (std::floor(now_s * hw::kVgaFrameHz) + 1.0) / hw::kVgaFrameHz;
     until_s = until_s ? std::min(*until_s, next_frame_s) : next_frame_s;
   }
   if (!until_s) {
@@ -177,8 +185,17 @@ void SdlHost::handle_event(const SDL_Event& event) {
 }
 
 void SdlHost::type_key(hw::BiosKey key) {
-  // A key typed into a full buffer is lost, as on a PC, and so it is not recorded either.
-  if (machine_.keyboard().type(key) && recorder_) recorder_->record(key, machine_.clock().now_s());
+  // A key typed into a full buffer is lost, as on a PC.
+  if (machine_.keyboard().type(key) && recorder_)
+    read_tracker_.typed(key, machine_.clock().now_s());
+}
+
+void SdlHost::record_keys_read(bool is_wait) {
+  if (!recorder_) return;
+  const int waiting = keys_in_bios_buffer(machine_.memory());
+  for (const auto& typed : read_tracker_.on_host_call(waiting, is_wait)) {
+    recorder_->record(typed.key, typed.at_s);
+  }
 }
 
 void SdlHost::toggle_fullscreen() {

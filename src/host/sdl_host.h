@@ -23,6 +23,7 @@
 #include "hardware/machine.h"
 #include "host/frame_render.h"
 #include "host/host.h"
+#include "host/key_read_tracker.h"
 #include "host/key_recorder.h"
 
 struct SDL_Window;
@@ -68,8 +69,10 @@ class SdlHost : public Host {
   // Handles every event that is waiting, without sleeping.
   void handle_pending_events();
   void handle_event(const SDL_Event& event);
-  // Puts a key typed by the player into the BIOS buffer (and the record).
+  // Puts a key typed by the player into the BIOS buffer.
   void type_key(hw::BiosKey key);
+  // At the start of each call from the program: records the keys it read since the last one.
+  void record_keys_read(bool is_wait);
   void toggle_fullscreen();
   void save_screenshot();
   // Renders the display and presents it when it differs from what the window shows.
@@ -96,6 +99,7 @@ class SdlHost : public Host {
   bool report_first_frame_ = false;
   std::ofstream record_file_;
   std::optional<KeyRecorder> recorder_;
+  KeyReadTracker read_tracker_;  // which typed keys the program read, for the record
 };
 
 }  // namespace vemko::host

@@ -62,7 +62,7 @@ class SdlHostTest : public ::testing::Test {
   fs::path dir_, old_dir_;
 };
 
-TEST_F(SdlHostTest, WindowEventsBecomeBiosKeysAndTheRecordReplaysThem) {
+TEST_F(SdlHostTest, WindowEventsBecomeBiosKeysWithAPcsCodes) {
   push_key(SDLK_UP);
   push_text("a");
   push_key(SDLK_F12);  // the window's: a screenshot, no key
@@ -78,13 +78,35 @@ TEST_F(SdlHostTest, WindowEventsBecomeBiosKeysAndTheRecordReplaysThem) {
   }
   EXPECT_TRUE(machine_.keyboard().empty());
   EXPECT_TRUE(fs::exists(dir_ / "vemko-001.png"));
+}
+
+TEST_F(SdlHostTest, TheRecordHoldsTheKeysTheProgramReadAndReplaysThem) {
+  // Two key waits as the program makes them: flush, look, wait, look. The first is answered by Up
+  // with a stray 'x' behind it, which the second wait's flush throws away; 'a' answers that one.
+  auto key_wait = [this](auto type_keys) {
+    host_->service_input();
+    machine_.memory().write8(hw::kKeyboardHeadAddress,
+                             machine_.memory().read8(hw::kKeyboardTailAddress));
+    host_->service_input();
+    ASSERT_FALSE(machine_.keyboard().take().has_value());
+    type_keys();
+    host_->wait({0.0, false});
+    host_->service_input();
+    ASSERT_TRUE(machine_.keyboard().take().has_value());
+  };
+  key_wait([] {
+    push_key(SDLK_UP);
+    push_text("x");
+  });
+  key_wait([] { push_text("a"); });
+  host_.reset();  // the last key ended the run
 
   const ParsedKeyScript parsed = parse_key_script(dir_ / "played.keys");
   ASSERT_EQ(parsed.error, "");
-  const KeyScript& script = parsed.script;
-  ASSERT_EQ(script.steps.size(), 3u);  // the clock stood still: no waits
-  for (std::size_t i = 0; i < 3; ++i) {
-    const auto* step = std::get_if<KeyStep>(&script.steps[i]);
+  const hw::BiosKey expected[] = {{0, 0x48}, {'a', 0x1E}};
+  ASSERT_EQ(parsed.script.steps.size(), std::size(expected));  // the clock stood still: no waits
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto* step = std::get_if<KeyStep>(&parsed.script.steps[i]);
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->key.character, expected[i].character);
     EXPECT_EQ(step->key.scan_code, expected[i].scan_code);

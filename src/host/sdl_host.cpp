@@ -55,7 +55,11 @@ void SdlHost::SdlDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTe
 
 std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOptions& options,
                                          std::string& error) {
-  std::unique_ptr<SdlHost> host(new SdlHost(machine, options));
+  auto host = std::make_unique<SdlHost>(Passkey{}, machine, options);
+  if (std::string reason = host->open(); !reason.empty()) {
+    error = "cannot open a window (" + reason + "); try --headless";
+    return nullptr;
+  }
   if (options.record_path) {
     host->record_file_.open(*options.record_path, std::ios::out | std::ios::trunc);
     if (!host->record_file_) {
@@ -64,14 +68,10 @@ std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOpti
     }
     host->recorder_.emplace(host->record_file_);
   }
-  if (std::string reason = host->open(); !reason.empty()) {
-    error = "cannot open a window (" + reason + "); try --headless";
-    return nullptr;
-  }
   return host;
 }
 
-SdlHost::SdlHost(hw::Machine& machine, const SdlHostOptions& options)
+SdlHost::SdlHost(Passkey, hw::Machine& machine, const SdlHostOptions& options)
     : machine_(machine), options_(options) {
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }

@@ -46,6 +46,13 @@ class SdlHost : public Host {
   // (...); try --headless"), when there is no display or the record file cannot be written.
   static std::unique_ptr<SdlHost> create(hw::Machine& machine, const SdlHostOptions& options,
                                          std::string& error);
+  // Only create() makes one: the key is private.
+  struct Passkey {
+   private:
+    friend class SdlHost;
+    Passkey() = default;
+  };
+  SdlHost(Passkey, hw::Machine& machine, const SdlHostOptions& options);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -63,7 +70,6 @@ class SdlHost : public Host {
     void operator()(SDL_Texture* texture) const;
   };
 
-  SdlHost(hw::Machine& machine, const SdlHostOptions& options);
   // Opens the window and its renderer; the reason when it cannot.
   std::string open();
   // Handles every event that is waiting, without sleeping.

@@ -90,7 +90,21 @@ std::string SdlHost::open() {
   // Ctrl+C and kill end the program at once, as for any other program; SDL would otherwise turn
   // them into a quit event that a sleeping check point only sees when it next wakes.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  // Left to itself SDL falls back to a window nobody sees when there is no display; only the
+  // player's own SDL_VIDEODRIVER may choose such a driver.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::string drivers;
+    if (std::getenv("DISPLAY") != nullptr) drivers = "x11";
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr)
+      drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) return "no display: DISPLAY is not set";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::string reason = SDL_GetError();
+    if (const char* display = std::getenv("DISPLAY")) reason += std::string(", DISPLAY=") + display;
+    return reason;
+  }
   video_started_ = true;
 
   int scale = options_.scale;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 #include "support/run_program.h"
 
 namespace vemko {

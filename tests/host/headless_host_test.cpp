@@ -7,7 +7,7 @@
 
 #include "hardware/machine.h"
 #include "host/png_reader.h"
-#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vemko::host {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vemko::host {
 namespace {

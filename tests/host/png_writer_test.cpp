@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/png_reader.h"
-#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vemko::host {
 namespace {

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "host/png_reader.h"
-#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vemko::host {
 namespace {

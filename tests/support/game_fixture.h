@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/game.h"
 #include "hardware/machine.h"
 #include "platform/platform.h"
+#include "support/temp_dir.h"
 #include "support/timed_keys_host.h"
 
 namespace vemko::testing {
@@ -20,32 +19,6 @@ inline constexpr hw::BiosKey kEnter{13, 0x1C};
 inline constexpr hw::BiosKey kEsc{27, 0x01};
 inline constexpr hw::BiosKey kUp{0, 0x48};
 inline constexpr hw::BiosKey kDown{0, 0x50};
-
-// A directory that is removed when the test ends.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vemko-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  // Writes a file (directories made as needed) and returns its path.
-  std::filesystem::path write(const std::string& relative, const std::string& bytes) const {
-    auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 class GameFixture : public ::testing::Test {
  protected:

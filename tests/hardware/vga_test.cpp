@@ -16,7 +16,7 @@ class VgaTest : public ::testing::Test {
 
 TEST_F(VgaTest, DacWriteIndexStepsOnAfterBlueAndKeepsSixBits) {
   bus.out(kDacWriteIndexPort, 10);
-  for (std::uint8_t v : {1, 2, 3, 0x7F, 0x40, 63}) bus.out(kDacDataPort, v);
+  for (int v : {1, 2, 3, 0x7F, 0x40, 63}) bus.out(kDacDataPort, static_cast<std::uint8_t>(v));
   EXPECT_EQ(vga.dac_entry(10).r, 1);
   EXPECT_EQ(vga.dac_entry(10).g, 2);
   EXPECT_EQ(vga.dac_entry(10).b, 3);
@@ -29,7 +29,7 @@ TEST_F(VgaTest, DacWriteIndexStepsOnAfterBlueAndKeepsSixBits) {
 
 TEST_F(VgaTest, DacReadsBackThroughReadIndex) {
   bus.out(kDacWriteIndexPort, 200);
-  for (std::uint8_t v : {5, 6, 7}) bus.out(kDacDataPort, v);
+  for (int v : {5, 6, 7}) bus.out(kDacDataPort, static_cast<std::uint8_t>(v));
   bus.out(kDacReadIndexPort, 200);
   EXPECT_EQ(bus.in(kDacDataPort), 5);
   EXPECT_EQ(bus.in(kDacDataPort), 6);

@@ -70,8 +70,12 @@ TEST_F(TextScreenTest, WrapsAndMovesLinesThatDoNotFit) {
     EXPECT_TRUE(cell_inked(c.last_row, c.last_column)) << c.column << "/" << c.length;
     EXPECT_EQ(screen.row(), c.last_row + 1);
     EXPECT_EQ(screen.column(), 1);
-    if (c.first_column > 1) EXPECT_FALSE(cell_inked(c.first_row, c.first_column - 1));
-    if (c.first_row == 6) EXPECT_FALSE(cell_inked(5, c.column));
+    if (c.first_column > 1) {
+      EXPECT_FALSE(cell_inked(c.first_row, c.first_column - 1));
+    }
+    if (c.first_row == 6) {
+      EXPECT_FALSE(cell_inked(5, c.column));
+    }
   }
 }
 

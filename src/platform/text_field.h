@@ -12,16 +12,23 @@
 //     text that is no number gives 0; outside -32768..32767 the read fails.
 //  4. Then spaces are skipped and one comma, or one carriage return with the line feed after it,
 //     is consumed; any other character stays for the next field.
+//
+// A number is read as far as its text forms one (a sign, digits, a fraction, an exponent with E or
+// D), so "12abc" is 12; "&H" takes the hexadecimal digits after it as a value, so "&HFFFF" is out
+// of range. Line feeds inside a number field are ignored. A field whose number is out of range is
+// still used up.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vemko::platform {
 
 class TextFieldReader {
  public:
+  // Reads fields from the whole text of a file, from its first character on.
   explicit TextFieldReader(std::string content) : content_(std::move(content)) {}
 
   // The next field as a signed 16-bit number; nothing when the read fails.
@@ -30,6 +37,13 @@ class TextFieldReader {
   std::optional<std::string> read_text();
 
  private:
+  // Whether every character has been read.
+  bool at_end() const;
+  // Skips spaces (only character 32); false when that reaches the end.
+  bool skip_spaces();
+  // Step 4: spaces, then one comma or one carriage return with the line feed after it.
+  void finish_field();
+
   std::string content_;
   std::size_t position_ = 0;
 };

@@ -4,4 +4,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh" xvfb xauth
 cd "$here/build"
-ctest --output-on-failure -j"$(nproc)"
+# The window's tests need a display: without one, they get a virtual X server of their own.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+fi
+exec ctest --output-on-failure -j"$(nproc)"

@@ -220,9 +220,19 @@ void SdlHost::record_keys_read(bool is_wait) {
 }
 
 void SdlHost::toggle_fullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  SDL_Window* window = window_.get();
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!fullscreen) {
+    WindowSize size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    windowed_size_ = size;
+  }
+  if (SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::cerr << "vemko: cannot switch full screen (" << SDL_GetError() << ")\n";
+  } else if (fullscreen && windowed_size_) {
+    // Window managers put the window back by themselves; without one SDL would keep the screen's
+    // size for a window that never grew.
+    SDL_SetWindowSize(window, windowed_size_->width, windowed_size_->height);
   }
   repaint_ = true;
 }

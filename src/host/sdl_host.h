@@ -25,6 +25,7 @@
 #include "host/host.h"
 #include "host/key_read_tracker.h"
 #include "host/key_recorder.h"
+#include "host/window_layout.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -100,8 +101,9 @@ class SdlHost : public Host {
   int frame_texture_height_ = 0;
   int scaled_texture_width_ = 0;
   int scaled_texture_height_ = 0;
-  std::optional<IndexedFrame> shown_;  // the frame the window shows
-  bool repaint_ = true;                // the window must be presented again, changed or not
+  std::optional<IndexedFrame> shown_;        // the frame the window shows
+  std::optional<WindowSize> windowed_size_;  // the window's size before full screen
+  bool repaint_ = true;                      // the window must be presented again, changed or not
   bool report_first_frame_ = false;
   std::ofstream record_file_;
   std::optional<KeyRecorder> recorder_;

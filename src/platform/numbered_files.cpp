@@ -54,6 +54,7 @@ struct NumberedFiles::OpenFile {
   std::optional<TextFieldReader> fields;  // text mode
   std::fstream stream;                    // binary mode
   std::int64_t position = 0;              // binary mode: offset of the next byte read
+  std::int64_t stream_offset = -1;        // binary mode: where the stream stands, -1 unknown
 };
 
 NumberedFiles::NumberedFiles(fs::path root) : root_(std::move(root)) {}
@@ -113,18 +114,25 @@ bool NumberedFiles::read_bytes(int number, std::span<std::uint8_t> destination,
   const std::int64_t offset = position ? std::int64_t{*position} - 1 : file.position;
 
   // Read into a buffer of our own first, so a failing stream leaves the destination untouched.
+  // The stream is moved only when the read does not follow on from the last one: a palette is
+  // read a byte at a time, and each seek would cost a system call.
   std::vector<std::uint8_t> bytes(destination.size(), 0);
   file.stream.clear();
-  file.stream.seekg(0, std::ios::end);
-  const std::int64_t length_bytes = file.stream.tellg();
-  if (length_bytes < 0) return false;
-  if (offset < length_bytes && !bytes.empty()) {
+  if (file.stream_offset != offset) {
     file.stream.seekg(offset);
-    const auto wanted =
-        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), length_bytes - offset);
-    file.stream.read(reinterpret_cast<char*>(bytes.data()), wanted);
-    if (file.stream.gcount() != wanted) return false;
+    if (!file.stream) {
+      file.stream_offset = -1;
+      return false;
+    }
   }
+  file.stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::int64_t got = file.stream.gcount();
+  if (file.stream.bad()) {
+    file.stream_offset = -1;
+    return false;
+  }
+  // At the end of the file the stream stops where it stopped; find it again next time.
+  file.stream_offset = file.stream.eof() ? -1 : offset + got;
   // Past the end a read gives zeros without failing: a short or empty palette file reads as black.
   std::copy(bytes.begin(), bytes.end(), destination.begin());
   file.position = offset + static_cast<std::int64_t>(destination.size());
@@ -137,6 +145,7 @@ std::optional<std::int32_t> NumberedFiles::length(int number) const {
   OpenFile& file = *it->second;
   if (file.mode == FileMode::kText) return file.text_length_bytes;
   file.stream.clear();
+  file.stream_offset = -1;
   file.stream.seekg(0, std::ios::end);
   const std::int64_t length_bytes = file.stream.tellg();
   if (length_bytes < 0) return std::nullopt;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/numbered_files.h"
+#include "screen/key_strings.h"
 #include "screen/text_over_pictures.h"
 #include "screen/wait_key.h"
 
@@ -16,11 +16,6 @@ namespace {
 constexpr int kMenuFile = 1;
 constexpr std::int16_t kMostItems = 50;  // MenuItems holds items 1..50; entry 0 is never used
 
-// Keys as WaitKey leaves them in lastKey, compared as whole strings.
-constexpr std::string_view kUpKey("\0H", 2);
-constexpr std::string_view kDownKey("\0P", 2);
-constexpr std::string_view kEnterKey("\r", 1);
-constexpr std::string_view kEscKey("\x1b", 1);
 
 // a + b as the game's 16-bit integers have it: nothing when the sum overflows.
 std::optional<std::int16_t> Sum16(int a, int b) {

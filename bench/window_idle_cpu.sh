@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU that the window costs while the game waits for a key: runs vemko in a window on a virtual
-# X server (without a sound card the game goes straight to its closing screen and waits there),
+# X server (with an empty BLASTER the game goes straight to its closing screen and waits there),
 # lets it settle for 2 s, then counts its CPU time (user + system) over 20 s of waiting. The idle
 # shake would start only after 30 s, so the 20 s are pure waiting.
 # Usage: bench/window_idle_cpu.sh [BUILD_DIR]   (default: build)
@@ -15,7 +15,7 @@ settle_s=2
 measure_s=20
 work="$(mktemp -d)"
 cd "$work"
-"$vemko" --no-sound-card --scale 2 </dev/null >"$work/out" 2>"$work/err" &
+BLASTER= "$vemko" --scale 2 </dev/null >"$work/out" 2>"$work/err" &
 pid=$!
 stop_vemko() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"; }
 trap 'stop_vemko; kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$xvfb_dir"' EXIT
@@ -29,10 +29,23 @@ cpu_ticks() {
   echo $(( ${12} + ${13} ))
 }
 
+# The same in nanoseconds, summed over the process's threads (first field of each schedstat), for
+# loads too small for the ticks.
+cpu_ns() {
+  local total=0 ns _
+  for stat in /proc/"$pid"/task/*/schedstat; do
+    read -r ns _ <"$stat" 2>/dev/null || continue
+    total=$((total + ns))
+  done
+  echo "$total"
+}
+
 sleep "$settle_s"
 before=$(cpu_ticks)
+before_ns=$(cpu_ns)
 sleep "$measure_s"
 after=$(cpu_ticks)
+after_ns=$(cpu_ns)
 ticks_per_s=$(getconf CLK_TCK)
-awk -v t=$((after - before)) -v hz="$ticks_per_s" -v s="$measure_s" \
-  'BEGIN { printf "CPU while waiting for a key: %.2f %% of one core (%d ticks of 1/%d s in %d s)\n", 100 * t / hz / s, t, hz, s }'
+awk -v t=$((after - before)) -v hz="$ticks_per_s" -v s="$measure_s" -v ns=$((after_ns - before_ns)) \
+  'BEGIN { printf "CPU while waiting for a key: %.2f %% of one core (%d ticks of 1/%d s in %d s; %.1f ms on the CPU by schedstat)\n", 100 * t / hz / s, t, hz, s, ns / 1e6 }'

@@ -262,7 +262,6 @@ bool SdlHost::upload(const IndexedFrame& frame) {
     frame_texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
     if (!frame_texture_) return false;
-    SDL_SetTextureScaleMode(frame_texture_.get(), SDL_ScaleModeNearest);
     frame_texture_width_ = frame.width;
     frame_texture_height_ = frame.height;
   }
@@ -279,6 +278,19 @@ bool SdlHost::upload(const IndexedFrame& frame) {
                            frame.width * static_cast<int>(sizeof(Uint32))) == 0;
 }
 
+bool SdlHost::ensure_scaled_texture(int width, int height) {
+  if (scaled_texture_ && scaled_texture_width_ == width && scaled_texture_height_ == height) {
+    return true;
+  }
+  scaled_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, width, height));
+  if (!scaled_texture_) return false;
+  SDL_SetTextureScaleMode(scaled_texture_.get(), SDL_ScaleModeLinear);
+  scaled_texture_width_ = width;
+  scaled_texture_height_ = height;
+  return true;
+}
+
 void SdlHost::present(const IndexedFrame& frame) {
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderTarget(renderer, nullptr);
@@ -290,26 +302,19 @@ void SdlHost::present(const IndexedFrame& frame) {
     const WindowRect rect =
         frame_rect(output_width, output_height, frame.width, frame.height, options_.aspect_4_3);
     const int factor = whole_scale_factor(rect, frame.width, frame.height);
-    const int scaled_width = frame.width * factor, scaled_height = frame.height * factor;
-    if (!scaled_texture_ || scaled_texture_width_ != scaled_width ||
-        scaled_texture_height_ != scaled_height) {
-      scaled_texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, scaled_width,
-                                              scaled_height));
-      if (scaled_texture_) SDL_SetTextureScaleMode(scaled_texture_.get(), SDL_ScaleModeLinear);
-      scaled_texture_width_ = scaled_width;
-      scaled_texture_height_ = scaled_height;
-    }
     const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
-    // Whole-factor enlargement pixel for pixel, then linear filtering for the rest.
-    if (scaled_texture_ && SDL_SetRenderTarget(renderer, scaled_texture_.get()) == 0) {
-      SDL_RenderCopy(renderer, frame_texture_.get(), nullptr, nullptr);
+    SDL_Texture* source = frame_texture_.get();
+    // Whole-factor enlargement pixel for pixel, then linear filtering for the rest. At factor 1
+    // the frame itself is filtered to the window; a renderer without render targets shows it
+    // enlarged pixel for pixel.
+    SDL_SetTextureScaleMode(source, factor == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (factor > 1 && ensure_scaled_texture(frame.width * factor, frame.height * factor) &&
+        SDL_SetRenderTarget(renderer, scaled_texture_.get()) == 0) {
+      SDL_RenderCopy(renderer, source, nullptr, nullptr);
       SDL_SetRenderTarget(renderer, nullptr);
-      SDL_RenderCopy(renderer, scaled_texture_.get(), nullptr, &destination);
-    } else {
-      // A renderer without render targets still shows the picture, enlarged pixel for pixel.
-      SDL_RenderCopy(renderer, frame_texture_.get(), nullptr, &destination);
+      source = scaled_texture_.get();
     }
+    SDL_RenderCopy(renderer, source, nullptr, &destination);
   }
   SDL_RenderPresent(renderer);
 }

@@ -85,6 +85,8 @@ class SdlHost : public Host {
   // Renders the display and presents it when it differs from what the window shows.
   void present_if_changed();
   void present(const IndexedFrame& frame);
+  // Makes the render target for the whole-factor enlargement the given size; false without one.
+  bool ensure_scaled_texture(int width, int height);
   // Copies the frame's pixels, through its palette, into the frame texture.
   bool upload(const IndexedFrame& frame);
   // Says how long start-up took and ends the run, for the first-frame benchmark.

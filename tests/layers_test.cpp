@@ -23,6 +23,7 @@ std::vector<Include> includes_in(const std::string& folder) {
   std::vector<Include> found;
   const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
   const std::regex include_line(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+  if (!fs::is_directory(root / folder)) return found;  // a subsystem not begun yet
   for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());

@@ -45,6 +45,13 @@ std::optional<BiosKey> BiosKeyboard::take() {
   return BiosKey{static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
 }
 
+int BiosKeyboard::count() const {
+  constexpr int kSlots = (kKeyboardRingEnd - kKeyboardRingStart) / 2;
+  const int head = (offset_at(kKeyboardHeadAddress) - kKeyboardRingStart) / 2;
+  const int tail = (offset_at(kKeyboardTailAddress) - kKeyboardRingStart) / 2;
+  return (tail - head + kSlots) % kSlots;
+}
+
 bool BiosKeyboard::empty() const {
   return offset_at(kKeyboardHeadAddress) == offset_at(kKeyboardTailAddress);
 }

@@ -36,6 +36,8 @@ class BiosKeyboard {
   // What INT 16h function 1 and 0 do together: the oldest key, taken out; nothing when empty.
   std::optional<BiosKey> take();
   bool empty() const;
+  // How many keys wait in the buffer, 0..15.
+  int count() const;
 
  private:
   // Head and tail as the program may have left them, kept inside the ring.

@@ -4,18 +4,6 @@
 
 namespace vemko::host {
 
-int keys_in_bios_buffer(const hw::Memory& memory) {
-  // The ring's slots are words; a pointer outside the ring counts as its start, as the BIOS
-  // keyboard treats it.
-  auto slot = [&memory](std::uint32_t address) {
-    const int offset = memory.read16(address);
-    if (offset < hw::kKeyboardRingStart || offset >= hw::kKeyboardRingEnd) return 0;
-    return (offset - hw::kKeyboardRingStart) / 2;
-  };
-  constexpr int kSlots = (hw::kKeyboardRingEnd - hw::kKeyboardRingStart) / 2;
-  return (slot(hw::kKeyboardTailAddress) - slot(hw::kKeyboardHeadAddress) + kSlots) % kSlots;
-}
-
 void KeyReadTracker::typed(hw::BiosKey key, double at_s) { pending_.push_back({key, at_s}); }
 
 std::vector<KeyReadTracker::TypedKey> KeyReadTracker::on_host_call(int keys_in_buffer,

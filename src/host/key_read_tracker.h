@@ -14,12 +14,8 @@
 #include <vector>
 
 #include "hardware/bios_keyboard.h"
-#include "hardware/memory.h"
 
 namespace vemko::host {
-
-// The number of keys in the BIOS buffer, read from its head and tail as the BIOS keeps them.
-int keys_in_bios_buffer(const hw::Memory& memory);
 
 class KeyReadTracker {
  public:

@@ -213,7 +213,7 @@ void SdlHost::type_key(hw::BiosKey key) {
 
 void SdlHost::record_keys_read(bool is_wait) {
   if (!recorder_) return;
-  const int waiting = keys_in_bios_buffer(machine_.memory());
+  const int waiting = machine_.keyboard().count();
   for (const auto& typed : read_tracker_.on_host_call(waiting, is_wait)) {
     recorder_->record(typed.key, typed.at_s);
   }

@@ -45,5 +45,17 @@ TEST(BiosKeyboardTest, CopyingTheTailIntoTheHeadEmptiesTheBuffer) {
   EXPECT_FALSE(keyboard.take());
 }
 
+TEST(BiosKeyboardTest, CountsTheKeysAcrossTheRingsEnd) {
+  Memory memory;
+  BiosKeyboard keyboard(memory);
+  EXPECT_EQ(keyboard.count(), 0);
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(keyboard.type({'k', 0x25}));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(keyboard.take());
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(keyboard.type({'k', 0x25}));  // the tail wraps
+  EXPECT_EQ(keyboard.count(), 8);
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(keyboard.type({'k', 0x25}));
+  EXPECT_EQ(keyboard.count(), 15);  // full: one slot always stays free
+}
+
 }  // namespace
 }  // namespace vemko::hw

@@ -51,7 +51,7 @@ class ProgramModel {
 
  private:
   void call(bool is_wait) {
-    for (const auto& typed : tracker_.on_host_call(keys_in_bios_buffer(memory_), is_wait)) {
+    for (const auto& typed : tracker_.on_host_call(keyboard_.count(), is_wait)) {
       read_keys += static_cast<char>(typed.key.character);
       read_times_s.push_back(typed.at_s);
     }
@@ -128,18 +128,6 @@ TEST(KeyReadTrackerTest, PointersRewrittenOtherwiseStartTheCountAfresh) {
   program.key_wait_answered_by('b', 2.0);
   program.end();
   EXPECT_EQ(program.read_keys, "b");
-}
-
-TEST(KeyReadTrackerTest, KeysInBiosBufferCountsAcrossTheRingsEnd) {
-  hw::Memory memory;
-  hw::BiosKeyboard keyboard(memory);
-  EXPECT_EQ(keys_in_bios_buffer(memory), 0);
-  for (int i = 0; i < 12; ++i) ASSERT_TRUE(keyboard.type({'k', 0x25}));
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(keyboard.take());
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(keyboard.type({'k', 0x25}));  // the tail wraps
-  EXPECT_EQ(keys_in_bios_buffer(memory), 8);
-  for (int i = 0; i < 7; ++i) ASSERT_TRUE(keyboard.type({'k', 0x25}));
-  EXPECT_EQ(keys_in_bios_buffer(memory), 15);  // full: one slot always stays free
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ int run(const host::HostOptions& options) {
 
   std::unique_ptr<host::KeyScript> script;
   if (options.headless) {
+    std::error_code ec;
+    fs::create_directories(options.shots, ec);
+    if (!fs::is_directory(options.shots)) {
+      std::cerr << "vemko: cannot make the shots folder " << options.shots << "\n";
+      return 2;
+    }
     script = std::make_unique<host::KeyScript>();
     if (options.keys) {
       auto parsed = host::parse_key_script(*options.keys);

@@ -38,6 +38,14 @@ TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "closing.png"));
 }
 
+TEST_F(WholeRunTest, ShotsGoIntoTheirFolderWhichIsMadeWhenMissing) {
+  dir.write("play.keys", "shot first\nkey Enter\n");
+  const auto run = run_vemko(dir.path(), "--keys play.keys --shots out/today");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/today/first.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/today/first.txt"));
+}
+
 TEST_F(WholeRunTest, AScriptThatRunsOutStopsWithStatusTwo) {
   dir.write("short.keys", "wait 1\n");
   const auto run = run_vemko(dir.path(), "--keys short.keys");

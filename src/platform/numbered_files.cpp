@@ -125,7 +125,8 @@ bool NumberedFiles::read_bytes(int number, std::span<std::uint8_t> destination,
       return false;
     }
   }
-  file.stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.stream.read(reinterpret_cast<char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
   const std::int64_t got = file.stream.gcount();
   if (file.stream.bad()) {
     file.stream_offset = -1;

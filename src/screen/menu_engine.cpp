@@ -16,7 +16,6 @@ namespace {
 constexpr int kMenuFile = 1;
 constexpr std::int16_t kMostItems = 50;  // MenuItems holds items 1..50; entry 0 is never used
 
-
 // a + b as the game's 16-bit integers have it: nothing when the sum overflows.
 std::optional<std::int16_t> Sum16(int a, int b) {
   const int sum = a + b;

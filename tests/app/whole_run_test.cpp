@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/temp_dir.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vemko {
 namespace {

@@ -19,9 +19,9 @@ namespace {
 using testing::kDown;
 using testing::kEnter;
 using testing::kEsc;
+using testing::kLeft;
+using testing::kRight;
 using testing::kUp;
-constexpr hw::BiosKey kLeft{0, 0x4B};
-constexpr hw::BiosKey kRight{0, 0x4D};
 constexpr hw::BiosKey kLetterA{'a', 0x1E};
 
 const std::string kTopLeft = "\xC9", kTopRight = "\xBB", kBottomLeft = "\xC8",

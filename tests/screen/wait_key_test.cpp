@@ -63,8 +63,8 @@ TEST_F(WaitKeyTest, KeysComeAsTheirStrings) {
   const Case cases[] = {
       {kUp, std::string("\0H", 2)},
       {kDown, std::string("\0P", 2)},
-      {{0, 0x4B}, std::string("\0K", 2)},
-      {{0, 0x4D}, std::string("\0M", 2)},
+      {testing::kLeft, std::string("\0K", 2)},
+      {testing::kRight, std::string("\0M", 2)},
       {kEnter, "\r"},
       {kEsc, "\x1b"},
       {{'h', 0x23}, "h"},

@@ -19,6 +19,8 @@ inline constexpr hw::BiosKey kEnter{13, 0x1C};
 inline constexpr hw::BiosKey kEsc{27, 0x01};
 inline constexpr hw::BiosKey kUp{0, 0x48};
 inline constexpr hw::BiosKey kDown{0, 0x50};
+inline constexpr hw::BiosKey kLeft{0, 0x4B};
+inline constexpr hw::BiosKey kRight{0, 0x4D};
 
 class GameFixture : public ::testing::Test {
  protected:

@@ -2,7 +2,8 @@
 
 namespace vemko::hw {
 
-PortBus::Mapping::Mapping(Mapping&& other) noexcept : bus_(other.bus_), port_(other.port_) {
+PortBus::Mapping::Mapping(Mapping&& other) noexcept
+    : bus_(other.bus_), port_(other.port_), count_(other.count_) {
   other.bus_ = nullptr;
 }
 
@@ -11,6 +12,7 @@ PortBus::Mapping& PortBus::Mapping::operator=(Mapping&& other) noexcept {
     release();
     bus_ = other.bus_;
     port_ = other.port_;
+    count_ = other.count_;
     other.bus_ = nullptr;
   }
   return *this;
@@ -19,14 +21,30 @@ PortBus::Mapping& PortBus::Mapping::operator=(Mapping&& other) noexcept {
 PortBus::Mapping::~Mapping() { release(); }
 
 void PortBus::Mapping::release() {
-  if (bus_ != nullptr) bus_->unmap(port_);
+  if (bus_ != nullptr) bus_->unmap(port_, count_);
   bus_ = nullptr;
 }
 
 PortBus::Mapping PortBus::map(std::uint16_t port, Reader reader, Writer writer) {
   auto [it, inserted] = handlers_.try_emplace(port, Handlers{std::move(reader), std::move(writer)});
   if (!inserted) return {};
-  return Mapping(this, port);
+  return Mapping(this, port, 1);
+}
+
+PortBus::Mapping PortBus::map_range(std::uint16_t first_port, std::uint16_t count,
+                                    RangeReader reader, RangeWriter writer) {
+  if (count == 0 || std::uint32_t{first_port} + count > 0x10000) return {};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (handlers_.count(static_cast<std::uint16_t>(first_port + i)) != 0) return {};
+  }
+  for (std::uint16_t i = 0; i < count; ++i) {
+    Reader read;
+    Writer write;
+    if (reader) read = [reader, i] { return reader(i); };
+    if (writer) write = [writer, i](std::uint8_t value) { writer(i, value); };
+    handlers_.emplace(static_cast<std::uint16_t>(first_port + i), Handlers{read, write});
+  }
+  return Mapping(this, first_port, count);
 }
 
 std::uint8_t PortBus::in(std::uint16_t port) {

@@ -20,12 +20,16 @@ class PortBus {
   using Reader = std::function<std::uint8_t()>;
   using Writer = std::function<void(std::uint8_t)>;
   using Observer = std::function<void(const PortAccess&)>;
+  // Handlers of a range of ports, told the port's offset from the first one.
+  using RangeReader = std::function<std::uint8_t(std::uint16_t offset)>;
+  using RangeWriter = std::function<void(std::uint16_t offset, std::uint8_t)>;
 
   // A port mapping that unmaps itself when it goes.
   class Mapping {
    public:
     Mapping() = default;
-    Mapping(PortBus* bus, std::uint16_t port) : bus_(bus), port_(port) {}
+    Mapping(PortBus* bus, std::uint16_t first_port, std::uint32_t count)
+        : bus_(bus), port_(first_port), count_(count) {}
     Mapping(Mapping&& other) noexcept;
     Mapping& operator=(Mapping&& other) noexcept;
     Mapping(const Mapping&) = delete;
@@ -37,6 +41,7 @@ class PortBus {
     void release();
     PortBus* bus_ = nullptr;
     std::uint16_t port_ = 0;
+    std::uint32_t count_ = 0;
   };
 
   PortBus() = default;
@@ -46,6 +51,10 @@ class PortBus {
   // Maps a port; a null reader reads 0xFF, a null writer drops the byte. A port that is mapped
   // already stays with its first device and the returned mapping is empty.
   [[nodiscard]] Mapping map(std::uint16_t port, Reader reader, Writer writer);
+  // Maps `count` ports from `first_port` on, each handler told the offset of the port it serves.
+  // All or nothing: when any of them is mapped already, none is and the mapping is empty.
+  [[nodiscard]] Mapping map_range(std::uint16_t first_port, std::uint16_t count, RangeReader reader,
+                                  RangeWriter writer);
 
   std::uint8_t in(std::uint16_t port);
   void out(std::uint16_t port, std::uint8_t value);
@@ -57,7 +66,10 @@ class PortBus {
     Reader reader;
     Writer writer;
   };
-  void unmap(std::uint16_t port) { handlers_.erase(port); }
+  void unmap(std::uint16_t first_port, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i)
+      handlers_.erase(static_cast<std::uint16_t>(first_port + i));
+  }
 
   std::unordered_map<std::uint16_t, Handlers> handlers_;
   Observer observer_;

@@ -17,6 +17,9 @@ class AudioSource {
   // full scale -1..1, before the card's mixer levels) to `stereo`. Successive calls render
   // successive stretches of time; a silent source adds nothing. Called on the machine's thread.
   virtual void render(std::span<float> stereo) = 0;
+  // Whether render would add anything now: a transfer or a track is playing. A window host's
+  // wait only wakes to render more sound while some source is sounding.
+  virtual bool sounding() const = 0;
 };
 
 }  // namespace vemko::hw

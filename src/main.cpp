@@ -11,6 +11,7 @@
 #include "app/program_entry.h"
 #include "hardware/machine.h"
 #include "host/command_line.h"
+#include "host/game_environment.h"
 #include "host/headless_host.h"
 #include "host/key_recorder.h"
 #include "host/key_script.h"
@@ -128,7 +129,9 @@ int run(const host::HostOptions& options) {
     host = std::move(sdl);
   }
 
-  platform::Platform platform(machine, *host, {root, host_environment(), options.command_tail});
+  platform::Platform platform(
+      machine, *host,
+      {root, host::game_environment(host_environment(), options.sound_card), options.command_tail});
   if (recorder) {
     // Only the keys the program read: a replay gives every key of its script to the program.
     platform.keyboard().set_read_observer([&recorder, &machine](const platform::KeyRead& key) {

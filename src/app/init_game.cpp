@@ -1,8 +1,11 @@
 #include "app/init_game.h"
 
+#include "world/world_data.h"
+
 namespace vemko {
 
 void InitGame(Game& g) {
+  LoadSprites(g);
   g.heroX = 0;
   g.heroY = 0;
   g.leftStep = 0;

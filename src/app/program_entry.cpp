@@ -1,14 +1,17 @@
 #include "app/program_entry.h"
 
 #include "app/init_game.h"
+#include "app/title_and_main_menu.h"
 #include "platform/dos_upper.h"
 #include "screen/exit_screen.h"
 #include "screen/shake_screen.h"
+#include "world/explore_world.h"
 
 namespace vemko {
 
 namespace {
 constexpr double kIdlePeriod_s = 30.0;
+constexpr std::string_view kDebugSwitch = "/DEBUG";
 }  // namespace
 
 std::string FormCommandTail(std::string_view command_line) {
@@ -39,6 +42,9 @@ void ProgramEntry(Game& g) {
   p.display().clear_screen();
   InitGame(g);
   g.commandTail = FormCommandTail(p.command_line());
+  // The debug switch walks the world at once, before any picture, and without CD music.
+  if (g.commandTail == kDebugSwitch) ExploreWorld(g);
+  TitleAndMainMenu(g);
   ExitScreen(g);
 }
 

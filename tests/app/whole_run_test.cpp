@@ -13,13 +13,18 @@ namespace {
 using testing::read_file;
 using testing::run_vemko;
 
+// With no pictures and no menus: the three logo pictures, Esc at the main menu and at the
+// options menu that follows it, and the closing screen is next.
+constexpr const char* kToClosingScreen = "key Enter Enter Enter Esc Esc\n";
+
 class WholeRunTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
 };
 
 TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
-  dir.write("play.keys", "# the closing screen, then any key\nshot closing\nkey Enter\n");
+  dir.write("play.keys", std::string(kToClosingScreen) +
+                             "# the closing screen, then any key\nshot closing\nkey Enter\n");
   dir.write("game/data/readme.txt", "");
   const auto run = run_vemko(dir.path(), "--root game --keys play.keys");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -39,7 +44,7 @@ TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
 }
 
 TEST_F(WholeRunTest, ShotsGoIntoTheirFolderWhichIsMadeWhenMissing) {
-  dir.write("play.keys", "shot first\nkey Enter\n");
+  dir.write("play.keys", std::string(kToClosingScreen) + "shot first\nkey Enter\n");
   const auto run = run_vemko(dir.path(), "--keys play.keys --shots out/today");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/today/first.png"));
@@ -87,7 +92,7 @@ TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {
 
 TEST_F(WholeRunTest, TheTraceShowsTheShakesPortWrites) {
   // 31 s at the closing screen: the idle shake starts at 30 s and writes the CRT controller.
-  dir.write("idle.keys", "wait 31\nkey Enter\nkey Enter\n");
+  dir.write("idle.keys", std::string(kToClosingScreen) + "wait 31\nkey Enter\nkey Enter\n");
   const auto run = run_vemko(dir.path(), "--keys idle.keys --trace trace.txt");
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string trace = read_file(dir.path() / "trace.txt");

@@ -63,6 +63,13 @@ inline std::string FrameData(const Frame& frame) {
   return WordBytes(std::vector<std::int16_t>(frame.begin(), frame.end()));
 }
 
+// The test hero: frame f is opaque (colour 200 + f) on its diagonal and in its column 0, and
+// transparent elsewhere, so a frame drawn across instead of down would show.
+inline Frame HeroFrame(int f) {
+  return FrameOf(
+      [f](int c, int r) { return static_cast<std::int16_t>(c == r || c == 0 ? 200 + f : 0); });
+}
+
 // A map file: 240 items, one column (12 items from the top) a line, DOS line ends.
 inline std::string MapFileText(const std::function<int(int x, int y)>& tile) {
   std::string text;

@@ -18,13 +18,6 @@ namespace vemko::testing {
 
 inline constexpr int kTestTiles = 20;
 
-// The test hero: frame f is opaque (colour 200 + f) on its diagonal and in its column 0, and
-// transparent elsewhere, so a frame drawn across instead of down would show.
-inline Frame HeroFrame(int f) {
-  return FrameOf(
-      [f](int c, int r) { return static_cast<std::int16_t>(c == r || c == 0 ? 200 + f : 0); });
-}
-
 class WorldFixture : public GameFixture {
  protected:
   WorldFixture() {

@@ -1,0 +1,160 @@
+// The cost of the exploration's three kinds of key on a headless machine: a move (one tile
+// repainted and the hero drawn), a screen entry (a map file read and 240 tiles drawn) and a
+// round trip through the pause menu (its picture and menu, then the world redrawn from memory).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "hardware/bios_keyboard.h"
+#include "hardware/clock.h"
+#include "hardware/machine.h"
+#include "host/host.h"
+#include "platform/platform.h"
+#include "world/explore_world.h"
+#include "world/world_data.h"
+
+namespace {
+
+using vemko::hw::BiosKey;
+constexpr BiosKey kEsc{27, 0x01}, kEnter{13, 0x1C}, kDown{0, 0x50}, kLeft{0, 0x4B}, kRight{0, 0x4D};
+
+// A host that answers every wait with the next key of its list.
+class KeyListHost : public vemko::host::Host {
+ public:
+  explicit KeyListHost(vemko::hw::Machine& machine) : machine_(machine) {}
+  void service_input() override {}
+  std::optional<vemko::host::Stop> wait(const vemko::host::WaitRequest&) override {
+    if (next_ == keys_.size()) return vemko::host::Stop{2, "no more keys"};
+    machine_.keyboard().type(keys_[next_++]);
+    return std::nullopt;
+  }
+  void give(std::vector<BiosKey> keys) {
+    keys_ = std::move(keys);
+    next_ = 0;
+  }
+
+ private:
+  vemko::hw::Machine& machine_;
+  std::vector<BiosKey> keys_;
+  std::size_t next_ = 0;
+};
+
+// A small world: a tile sheet of 20 tiles, the hero's frames, the "default" palette, two map
+// screens side by side, the pause picture and menu; removed afterwards.
+class BenchWorld {
+ public:
+  BenchWorld() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("vemko-bench-" + std::to_string(rd()));
+    std::string sheet;
+    for (int k = 0; k < 20; ++k) {
+      sheet += words({128, 16});
+      for (int i = 0; i < 256; ++i) sheet += static_cast<char>(16 + 7 * k + i % 16);
+      sheet += words({0});
+    }
+    write("Sprite.DAT", block(sheet, 0x9000));
+    std::vector<std::int16_t> frame(256);
+    for (int i = 0; i < 256; ++i) frame[i] = static_cast<std::int16_t>(i % 3 == 0 ? 0 : 200);
+    for (int f = 0; f < 3; ++f)
+      write("data/spr/vemko" + std::to_string(f) + ".spr", block(words(frame), 0x9000));
+    std::string palette;
+    for (int i = 0; i < 768; ++i) palette += static_cast<char>(i % 64);
+    write("data/images/default.PAL", palette);
+    write("data/images/QRL.PAL", palette);
+    write("data/images/QRL.IMG", block(std::string(64000, '\x21'), 0xA000));
+    for (const char* name : {"00", "10"}) {
+      std::string map;
+      for (int i = 0; i < 240; ++i) map += std::to_string(i % 13) + (i % 12 == 11 ? "\r\n" : ",");
+      write(std::string("data/maps/map") + name, map);
+    }
+    write("data/menus/menu.004",
+          "7\r\n12\r\n8\r\n16\r\n255\r\n7\r\n14\r\nSave game\r\nCredits\r\nBack\r\nCD on\r\n"
+          "CD off\r\nResume\r\nQuit\r\n");
+  }
+  ~BenchWorld() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  static std::string words(const std::vector<std::int16_t>& values) {
+    std::string bytes;
+    for (auto v : values) {
+      bytes += static_cast<char>(static_cast<std::uint16_t>(v) & 0xFF);
+      bytes += static_cast<char>(static_cast<std::uint16_t>(v) >> 8);
+    }
+    return bytes;
+  }
+  static std::string block(const std::string& data, std::uint16_t segment) {
+    return "\xFD" +
+           words({static_cast<std::int16_t>(segment), 0, static_cast<std::int16_t>(data.size())}) +
+           data;
+  }
+  void write(const std::string& relative, const std::string& bytes) const {
+    const auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  std::filesystem::path path_;
+};
+
+struct BenchGame {
+  BenchWorld world;
+  vemko::hw::VirtualClock clock;
+  vemko::hw::Machine machine{clock};
+  KeyListHost host{machine};
+  vemko::platform::Platform platform{machine, host, {world.path(), {}, ""}};
+  vemko::Game game{platform};
+  BenchGame() {
+    vemko::CreateSharedArrays(game);
+    vemko::LoadSprites(game);
+    platform.display().set_graphics_mode();
+  }
+};
+
+constexpr int kKeysPerRun = 1000;
+
+// One exploration per iteration: its screen entry, `pair` given kKeysPerRun / 2 times, and the
+// pause menu's quit. The counter gives the time of one step: a key, or a pair of keys when the
+// pair is one step.
+void RunKeys(benchmark::State& state, std::int16_t hero_x, std::vector<BiosKey> pair,
+             int steps_per_pair) {
+  BenchGame b;
+  std::vector<BiosKey> keys;
+  for (int i = 0; i < kKeysPerRun / 2; ++i) keys.insert(keys.end(), pair.begin(), pair.end());
+  for (BiosKey k : {kEsc, kDown, kDown, kDown, kDown, kDown, kDown, kEnter}) keys.push_back(k);
+  for (auto _ : state) {
+    b.game.heroX = hero_x;
+    b.game.heroY = 6;
+    b.game.worldX = 0;
+    b.host.give(keys);
+    vemko::ExploreWorld(b.game);
+    benchmark::DoNotOptimize(b.game.heroX);
+  }
+  if (b.game.menuChoice != 7) state.SkipWithError("the exploration did not end by the quit item");
+  state.counters["per_step_s"] = benchmark::Counter(
+      kKeysPerRun / 2 * steps_per_pair,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A step to the right and one back, inside the screen: one tile and one frame each.
+void BM_Move(benchmark::State& state) { RunKeys(state, 5, {kRight, kLeft}, 2); }
+BENCHMARK(BM_Move)->Unit(benchmark::kMillisecond);
+
+// Over the right edge of map00 to map10 and back: a map file and 240 tiles each.
+void BM_ScreenEntry(benchmark::State& state) { RunKeys(state, 19, {kRight, kLeft}, 2); }
+BENCHMARK(BM_ScreenEntry)->Unit(benchmark::kMillisecond);
+
+// Esc opens the pause menu (its picture, heading and menu), Esc leaves it (the world redrawn).
+void BM_PauseRoundTrip(benchmark::State& state) { RunKeys(state, 5, {kEsc, kEsc}, 1); }
+BENCHMARK(BM_PauseRoundTrip)->Unit(benchmark::kMillisecond);
+
+}  // namespace

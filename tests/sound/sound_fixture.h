@@ -65,6 +65,13 @@ class SoundRig {
       if (a.is_write && a.port >= first && a.port <= last) found.push_back(a);
     return found;
   }
+  // The writes to the DMA controller and its page registers, in order.
+  std::vector<Access> dma_writes() const {
+    std::vector<Access> found;
+    for (const Access& a : accesses)
+      if (a.is_write && (a.port <= 0x0F || (a.port >= 0x80 && a.port <= 0x8F))) found.push_back(a);
+    return found;
+  }
   // A text-mode row as characters, trailing blanks cut.
   std::string text_row(int row) const {
     std::string s;

@@ -44,13 +44,12 @@ inline std::map<std::string, std::string> BlasterEnvironment(std::optional<std::
 class SoundRig {
  public:
   explicit SoundRig(std::optional<std::string> blaster = "A220 I5 D1 T3", bool card_present = true)
-      : machine(clock),
+      : machine(clock, hw::MachineConfig{card_present}),
         host(machine, {}, root.path()),
         platform(machine, host,
                  platform::PlatformConfig{root.path(), BlasterEnvironment(blaster), ""}),
         game(platform) {
     CreateSharedArrays(game);
-    if (card_present) card.emplace(machine.ports(), dma);
     machine.ports().set_observer([this](const hw::PortAccess& a) {
       accesses.push_back({a.is_write, a.port, a.value});
     });
@@ -87,8 +86,8 @@ class SoundRig {
   host::HeadlessHost host;
   platform::Platform platform;
   Game game;
-  hw::Dma8237 dma{machine.memory(), machine.ports()};
-  std::optional<hw::SoundBlaster> card;
+  hw::Dma8237& dma = machine.dma();
+  hw::SoundBlaster* card = machine.sound_card();
   std::vector<Access> accesses;
 };
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite; exits non-zero on any failure.
+# Builds everything (the game, its tests and benchmarks) and runs the whole test suite; exits
+# non-zero on any failure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/scripts/setup.sh" xvfb xauth
+"$here/scripts/setup.sh" --tests
 cd "$here/build"
 # The window's tests need a display: without one, they get a virtual X server of their own.
 if [ -z "${DISPLAY:-}" ]; then

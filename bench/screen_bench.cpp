@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "hardware/clock.h"
 #include "hardware/machine.h"
 #include "host/host.h"
@@ -23,7 +23,10 @@ class EnterHost : public vemko::host::Host {
  public:
   explicit EnterHost(vemko::hw::Machine& machine) : machine_(machine) {}
   void service_input() override {}
-  void wait(const vemko::host::WaitRequest&) override { machine_.keyboard().type({13, 0x1C}); }
+  std::optional<vemko::host::Stop> wait(const vemko::host::WaitRequest&) override {
+    machine_.keyboard().type({13, 0x1C});
+    return std::nullopt;
+  }
 
  private:
   vemko::hw::Machine& machine_;
@@ -69,13 +72,14 @@ class BenchDirectory {
 // A headless machine and game over the bench directory, in the graphics mode.
 struct BenchGame {
   BenchDirectory dir;
-  vemko::hw::Machine machine{std::make_unique<vemko::hw::VirtualClock>()};
+  vemko::hw::VirtualClock clock;
+  vemko::hw::Machine machine{clock};
   EnterHost host{machine};
   vemko::platform::Platform platform{machine, host, {dir.path(), {}, ""}};
   vemko::Game game{platform};
   BenchGame() {
     vemko::CreateSharedArrays(game);
-    platform.set_graphics_mode();
+    platform.display().set_graphics_mode();
   }
 };
 

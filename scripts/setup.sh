@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine, then configures and builds into build/.
-# Usage: scripts/setup.sh [extra Debian packages...]
+#   scripts/setup.sh           the game alone (what ./run.sh needs)
+#   scripts/setup.sh --tests   the game, its tests and its benchmarks (what ./test.sh needs)
+# Further arguments name extra Debian packages to install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libcue-dev libsndfile1-dev "$@")
+with_tests=0
+if [ "${1:-}" = "--tests" ]; then
+  with_tests=1
+  shift
+fi
+
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcue-dev libsndfile1-dev "$@")
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+[ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,5 +36,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build
+configure=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
+targets=(--target vemko)
+if [ $with_tests = 1 ]; then
+  configure+=(-DVEMKO_TESTS=ON -DVEMKO_BENCHMARKS=ON -DVEMKO_WERROR="${VEMKO_WERROR:-OFF}")
+  targets=()
+fi
+# Configure quietly, but show everything CMake said when it failed.
+if ! log=$(cmake -S . -B build "${configure[@]}" 2>&1); then
+  printf '%s\n' "$log" >&2
+  exit 1
+fi
+cmake --build build "${targets[@]}"

@@ -44,11 +44,44 @@ bool starts_with_any(const std::string& s, const std::set<std::string>& prefixes
   return false;
 }
 
-const std::set<std::string> kGameFolders = {"app/", "screen/", "world/", "sound/", "cdaudio/"};
+// The game's folders, each with those it may include: itself and the folders under it, in the
+// order of who calls whom.
+const std::vector<std::pair<std::string, std::set<std::string>>> kGameLayers = {
+    {"game", {"game/"}},
+    {"screen", {"game/", "screen/"}},
+    {"sound", {"game/", "screen/", "sound/"}},
+    {"cdaudio", {"game/", "screen/", "cdaudio/"}},
+    {"world", {"game/", "screen/", "sound/", "cdaudio/", "world/"}},
+    {"app", {"game/", "screen/", "sound/", "cdaudio/", "world/", "app/"}},
+};
+const std::set<std::string> kGameFolders = {"game/",  "screen/",  "world/",
+                                            "sound/", "cdaudio/", "app/"};
+
+// Every project header a file reaches, through its includes and theirs.
+std::set<std::string> reached_from(const std::string& file) {
+  const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
+  const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::set<std::string> seen;
+  std::vector<std::string> todo = {file};
+  while (!todo.empty()) {
+    const std::string next = todo.back();
+    todo.pop_back();
+    std::ifstream in(root / next);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (std::regex_search(line, m, include_line) && fs::exists(root / m[1].str()) &&
+          seen.insert(m[1]).second) {
+        todo.push_back(m[1]);
+      }
+    }
+  }
+  return seen;
+}
 
 TEST(LayersTest, OnlyTheHostIncludesSdl) {
   for (const char* folder :
-       {"hardware", "platform", "app", "screen", "world", "sound", "cdaudio"}) {
+       {"hardware", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
     for (const auto& inc : includes_in(folder)) {
       EXPECT_EQ(inc.target.find("SDL"), std::string::npos)
           << inc.file << " includes " << inc.target;
@@ -78,16 +111,33 @@ TEST(LayersTest, EachLayerIncludesOnlyWhatLiesUnderIt) {
   }
 }
 
-TEST(LayersTest, TheGameNeverReachesIntoTheHostOrTheDevices) {
-  // The game may name the hardware's fixed numbers (ports, addresses) but never holds a device.
-  const std::set<std::string> devices = {"hardware/machine.h", "hardware/port_bus.h",
-                                         "hardware/memory.h"};
-  for (const char* folder : {"app", "screen", "world", "sound", "cdaudio"}) {
+TEST(LayersTest, AGameFolderIncludesNoGameFolderAboveIt) {
+  for (const auto& [folder, allowed] : kGameLayers) {
     for (const auto& inc : includes_in(folder)) {
-      if (inc.file == "app/main.cpp") continue;  // the program builds the machine and its host
-      EXPECT_NE(inc.target.rfind("host/", 0), 0u) << inc.file << " includes " << inc.target;
-      EXPECT_EQ(devices.count(inc.target), 0u) << inc.file << " includes " << inc.target;
+      if (!starts_with_any(inc.target, kGameFolders)) continue;
+      EXPECT_TRUE(starts_with_any(inc.target, allowed)) << inc.file << " includes " << inc.target;
     }
+  }
+}
+
+TEST(LayersTest, TheGameNeverReachesTheDevicesOrTheHost) {
+  // Not even through an include: the platform's headers name no device and no host.
+  for (const auto& [folder, allowed] : kGameLayers) {
+    for (const auto& inc : includes_in(folder)) {
+      std::set<std::string> reached = reached_from(inc.file);
+      for (const auto& header : reached) {
+        EXPECT_FALSE(starts_with_any(header, {"hardware/", "host/"}))
+            << inc.file << " reaches " << header;
+      }
+    }
+  }
+}
+
+TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
+  EXPECT_TRUE(fs::exists(fs::path(VEMKO_SOURCE_DIR) / "src" / "main.cpp"));
+  for (const char* folder :
+       {"hardware", "host", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
+    for (const auto& inc : includes_in(folder)) EXPECT_NE(inc.target, "main.cpp") << inc.file;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up and the hero's starting place.
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace vemko {
 

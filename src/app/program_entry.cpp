@@ -1,7 +1,8 @@
 #include "app/program_entry.h"
 
-#include "app/exit_screen.h"
 #include "app/init_game.h"
+#include "platform/dos_upper.h"
+#include "screen/exit_screen.h"
 #include "screen/shake_screen.h"
 
 namespace vemko {
@@ -17,7 +18,7 @@ std::string FormCommandTail(std::string_view command_line) {
   for (std::size_t i = start; i < command_line.size(); ++i) {
     const char c = command_line[i];
     if (c == '\r' || c == '\0') break;
-    tail += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    tail += platform::dos_upper(c);
   }
   return tail;
 }
@@ -30,12 +31,12 @@ void IdleTimerHandler(Game& g) {
 void ProgramEntry(Game& g) {
   auto& p = g.platform;
   CreateSharedArrays(g);
-  p.seed_random(p.clock());
+  p.random().seed(p.clock());
   // The error policy: every platform operation reports a refusal instead of stopping, leaving its
   // target as it was, and the game's routines go on with their next step without looking.
-  p.register_idle_timer(kIdlePeriod_s, [&g] { IdleTimerHandler(g); });
-  p.set_graphics_mode();
-  p.clear_screen();
+  p.timer().register_handler(kIdlePeriod_s, [&g] { IdleTimerHandler(g); });
+  p.display().set_graphics_mode();
+  p.display().clear_screen();
   InitGame(g);
   g.commandTail = FormCommandTail(p.command_line());
   ExitScreen(g);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace vemko {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one source of time. The window's clock is the time of day; the headless run's is virtual
-// and moves only when the host advances it, so a scripted run repeats exactly.
+// and moves only when the machine is advanced, so a scripted run repeats exactly.
 
 #include <chrono>
 
@@ -17,6 +17,9 @@ class Clock {
   virtual double now_s() const = 0;
   // Seconds since midnight, 0 <= t < 86400; wraps to 0 at midnight.
   virtual double time_of_day_s() const = 0;
+  // Moves time on to t_s (seconds since switch-on); an earlier t changes nothing. A clock that
+  // runs by itself has nothing to do.
+  virtual void advance_to(double t_s) = 0;
 };
 
 // Time that passes only when told to.
@@ -26,8 +29,7 @@ class VirtualClock : public Clock {
       : start_tod_s_(start_time_of_day_s) {}
   double now_s() const override { return elapsed_s_; }
   double time_of_day_s() const override;
-  // Moves time on to t (seconds since switch-on); an earlier t changes nothing.
-  void advance_to(double t_s) {
+  void advance_to(double t_s) override {
     if (t_s > elapsed_s_) elapsed_s_ = t_s;
   }
   void advance_by(double delta_s) { advance_to(elapsed_s_ + delta_s); }
@@ -43,6 +45,7 @@ class SystemClock : public Clock {
   SystemClock();
   double now_s() const override;
   double time_of_day_s() const override;
+  void advance_to(double) override {}
 
  private:
   std::chrono::steady_clock::time_point start_;

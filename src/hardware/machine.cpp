@@ -1,8 +1,28 @@
 #include "hardware/machine.h"
 
+#include <algorithm>
+
 namespace vemko::hw {
 
-Machine::Machine(std::unique_ptr<Clock> clock)
-    : clock_(std::move(clock)), vga_(memory_, ports_), keyboard_(memory_) {}
+Machine::Machine(Clock& clock) : clock_(clock), vga_(memory_, ports_), keyboard_(memory_) {}
+
+void Machine::add_timed_device(TimedDevice& device) { timed_devices_.push_back(&device); }
+
+void Machine::remove_timed_device(TimedDevice& device) { std::erase(timed_devices_, &device); }
+
+void Machine::advance_to(double t_s) {
+  clock_.advance_to(t_s);
+  const double now = clock_.now_s();
+  for (TimedDevice* device : timed_devices_) device->advance_to(now);
+}
+
+std::optional<double> Machine::next_event_s() const {
+  std::optional<double> earliest;
+  for (const TimedDevice* device : timed_devices_) {
+    const auto due = device->next_event_s();
+    if (due && (!earliest || *due < *earliest)) earliest = due;
+  }
+  return earliest;
+}
 
 }  // namespace vemko::hw

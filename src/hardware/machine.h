@@ -1,39 +1,60 @@
 #pragma once
-// The virtual PC: memory, the port bus, the clock and the devices behind them.
+// The virtual PC: memory, the port bus and the devices behind them, on the clock it is handed.
 // Every test builds its own; nothing here is global.
+//
+// Time passes through the machine: advance_to(t) moves the clock (when it is virtual) and runs
+// every timed device up to t, so a headless wait and a window wait move the devices the same way;
+// next_event_s() tells a wait when some device next wants to run by itself.
 
-#include <memory>
+#include <optional>
+#include <vector>
 
 #include "hardware/bios_keyboard.h"
 #include "hardware/clock.h"
 #include "hardware/memory.h"
 #include "hardware/port_bus.h"
+#include "hardware/timed_device.h"
 #include "hardware/vga.h"
 
 namespace vemko::hw {
 
 class Machine {
  public:
-  explicit Machine(std::unique_ptr<Clock> clock);
+  // The clock must outlive the machine.
+  explicit Machine(Clock& clock);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   Memory& memory() { return memory_; }
   const Memory& memory() const { return memory_; }
   PortBus& ports() { return ports_; }
-  Clock& clock() { return *clock_; }
-  const Clock& clock() const { return *clock_; }
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
   Vga& vga() { return vga_; }
   const Vga& vga() const { return vga_; }
   BiosKeyboard& keyboard() { return keyboard_; }
+
+  // A device that runs by itself as time passes; it must outlive the machine or be removed.
+  void add_timed_device(TimedDevice& device);
+  void remove_timed_device(TimedDevice& device);
+
+  // Moves time on to t_s and every timed device with it. A clock that runs by itself is not
+  // moved, and the devices run up to its present instead.
+  void advance_to(double t_s);
+  // Runs the timed devices up to the clock's present: before the program reaches a device, so
+  // that what it does lands at the moment it does it.
+  void catch_up() { advance_to(clock_.now_s()); }
+  // The earliest moment at which a timed device wants to run; nothing when all are idle.
+  std::optional<double> next_event_s() const;
 
  private:
   // Declared in the order they must be built: the devices map themselves on the bus.
   Memory memory_;
   PortBus ports_;
-  std::unique_ptr<Clock> clock_;
+  Clock& clock_;
   Vga vga_;
   BiosKeyboard keyboard_;
+  std::vector<TimedDevice*> timed_devices_;
 };
 
 }  // namespace vemko::hw

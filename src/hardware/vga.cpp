@@ -1,10 +1,18 @@
 #include "hardware/vga.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "hardware/vga_rom.h"
 
 namespace vemko::hw {
+
+double next_display_frame_s(double now_s) {
+  double frame = std::floor(now_s * kVgaFrameHz) + 1;
+  // Rounding may put "now" a hair before the frame it sits on; the next frame is after it.
+  while (frame / kVgaFrameHz <= now_s) frame += 1;
+  return frame / kVgaFrameHz;
+}
 
 namespace {
 // Maximum Scan Line values the BIOS sets: 2 scan lines a row in 320 x 200, 16 in the text mode.

@@ -36,6 +36,8 @@ inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 25;
 // The 320 x 200 mode's refresh rate.
 inline constexpr double kVgaFrameHz = 70.086;
+// The start of the first display frame after `now_s`: frames are whole periods since switch-on.
+double next_display_frame_s(double now_s);
 
 inline constexpr std::uint16_t kDacReadIndexPort = 0x3C7;
 inline constexpr std::uint16_t kDacWriteIndexPort = 0x3C8;

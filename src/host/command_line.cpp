@@ -48,11 +48,11 @@ std::optional<double> parse_time_of_day(const std::string& text) {
 std::string usage_text() {
   return "Usage: vemko [options] [game arguments]\n"
          "Runs The Adventures of Vemko Brane Demo. Arguments that do not begin with -- go to the\n"
-         "game (vemko /debug starts the exploration at once).\n"
+         "game, joined by blanks.\n"
          "\n"
          "  --root DIR         the game's directory (default: here if it holds Sprite.DAT or "
          "data/,\n"
-         "                     else the demo content that comes with the build)\n"
+         "                     else the demo content built with the program, if there is one)\n"
          "  --headless         no window, no sound device; time passes only while the game waits\n"
          "  --keys FILE        take the keys from a key script (implies --headless)\n"
          "  --shots DIR        where the script's shot command writes its pictures (default: "
@@ -61,6 +61,11 @@ std::string usage_text() {
          "                     (default 12:00:00)\n"
          "  --trace FILE       write every port access to FILE\n"
          "  --record FILE      write the keys you type as a key script\n"
+         "  --audio-out FILE   write the sound as a 16-bit stereo 44100 Hz WAV file\n"
+         "  --audio-buffer N   the sound device's buffer in frames (default: about 10 ms)\n"
+         "  --no-sound-card    no Sound Blaster, and no BLASTER in the game's environment\n"
+         "  --cd IMAGE         the disc in the CD drive: a CUE sheet (default: the demo disc)\n"
+         "  --no-cd-extension  no CD-ROM extension: the game ends at its first CD operation\n"
          "  --fullscreen       start full screen (Alt+Enter switches)\n"
          "  --scale N          window size: N times 320 x 240\n"
          "  --no-aspect        square pixels instead of the 4:3 picture\n"
@@ -102,6 +107,24 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
          o.record = v;
          return std::string();
        }},
+      {"--audio-out",
+       [&](const std::string& v) {
+         o.audio_out = v;
+         return std::string();
+       }},
+      {"--audio-buffer",
+       [&](const std::string& v) {
+         auto n = parse_whole_number(v);
+         if (!n || *n < 64 || *n > 16384)
+           return "--audio-buffer takes a number of frames from 64 to 16384, not '" + v + "'";
+         o.audio_buffer_frames = *n;
+         return std::string();
+       }},
+      {"--cd",
+       [&](const std::string& v) {
+         o.cd = v;
+         return std::string();
+       }},
       {"--clock-start",
        [&](const std::string& v) {
          auto t = parse_time_of_day(v);
@@ -122,6 +145,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
       {"--headless", [&] { o.headless = true; }},
       {"--fullscreen", [&] { o.fullscreen = true; }},
       {"--no-aspect", [&] { o.aspect_4_3 = false; }},
+      {"--no-sound-card", [&] { o.sound_card = false; }},
+      {"--no-cd-extension", [&] { o.cd_extension = false; }},
       {"--help", [&] { o.help = true; }},
       {"--version", [&] { o.version = true; }},
   };

@@ -17,6 +17,11 @@ struct HostOptions {
   double clock_start_s = 12 * 3600.0;
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> record;
+  std::optional<std::filesystem::path> audio_out;  // the sound as a WAV file
+  int audio_buffer_frames = 0;                     // 0: about 10 ms
+  bool sound_card = true;
+  std::optional<std::filesystem::path> cd;  // the disc: a CUE sheet; default the demo disc
+  bool cd_extension = true;
   bool fullscreen = false;
   int scale = 0;  // 0: as large as the screen allows
   bool aspect_4_3 = true;

@@ -1,7 +1,6 @@
 #include "host/headless_host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <utility>
 
@@ -10,20 +9,8 @@
 
 namespace vemko::host {
 
-HeadlessHost::HeadlessHost(hw::Machine& machine, hw::VirtualClock& clock, KeyScript script,
-                           std::filesystem::path shots_dir)
-    : machine_(machine),
-      clock_(clock),
-      steps_(std::move(script.steps)),
-      shots_dir_(std::move(shots_dir)) {}
-
-double HeadlessHost::next_frame_s() const {
-  const double now = clock_.now_s();
-  double frame = std::floor(now * hw::kVgaFrameHz) + 1;
-  // Rounding may put "now" a hair before the frame it sits on; the next frame is after it.
-  while (frame / hw::kVgaFrameHz <= now) frame += 1;
-  return frame / hw::kVgaFrameHz;
-}
+HeadlessHost::HeadlessHost(hw::Machine& machine, KeyScript script, std::filesystem::path shots_dir)
+    : machine_(machine), steps_(std::move(script.steps)), shots_dir_(std::move(shots_dir)) {}
 
 void HeadlessHost::take_shot(const ShotStep& shot) const {
   const std::filesystem::path path = shots_dir_ / (shot.name + ".png");
@@ -32,9 +19,9 @@ void HeadlessHost::take_shot(const ShotStep& shot) const {
   }
 }
 
-void HeadlessHost::wait(const WaitRequest& request) {
+std::optional<Stop> HeadlessHost::wait(const WaitRequest& request) {
   // A key is waiting already: the program will read it before anything else happens.
-  if (!machine_.keyboard().empty()) return;
+  if (!machine_.keyboard().empty()) return std::nullopt;
   while (next_ < steps_.size()) {
     const ScriptStep& step = steps_[next_];
     if (const auto* shot = std::get_if<ShotStep>(&step)) {
@@ -45,24 +32,28 @@ void HeadlessHost::wait(const WaitRequest& request) {
     if (const auto* key = std::get_if<KeyStep>(&step)) {
       machine_.keyboard().type(key->key);
       ++next_;
-      return;
+      return std::nullopt;
     }
     const auto& pause = std::get<WaitStep>(step);
-    if (!wait_end_s_) wait_end_s_ = clock_.now_s() + pause.seconds;
+    const double now = machine_.clock().now_s();
+    if (!wait_end_s_) wait_end_s_ = now + pause.seconds;
     double target = *wait_end_s_;
-    if (request.deadline_s && *request.deadline_s < target) target = *request.deadline_s;
-    if (request.frame_paced) target = std::min(target, next_frame_s());
-    const bool moved = target > clock_.now_s();
-    clock_.advance_to(target);
-    if (clock_.now_s() >= *wait_end_s_) {
+    if (request.deadline_s) target = std::min(target, *request.deadline_s);
+    if (request.frame_paced) target = std::min(target, hw::next_display_frame_s(now));
+    // A device due now has just run (the machine was advanced to now); only later ones count.
+    if (const auto due = machine_.next_event_s(); due && *due > now)
+      target = std::min(target, *due);
+    const bool moved = target > now;
+    machine_.advance_to(target);
+    if (machine_.clock().now_s() >= *wait_end_s_) {
       wait_end_s_.reset();
       ++next_;
     }
     // A wait that took no time (0 seconds) goes straight on to the next step.
-    if (moved) return;
-    if (wait_end_s_) return;  // held at the deadline: the timer's event comes first
+    if (moved) return std::nullopt;
+    if (wait_end_s_) return std::nullopt;  // held at the deadline: the timer's event comes first
   }
-  throw Stop{2, "the key script has no more keys"};
+  return Stop{2, "the key script has no more keys"};
 }
 
 }  // namespace vemko::host

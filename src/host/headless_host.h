@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "hardware/clock.h"
 #include "hardware/machine.h"
 #include "host/host.h"
 #include "host/key_script.h"
@@ -17,27 +16,26 @@ namespace vemko::host {
 
 class HeadlessHost : public Host {
  public:
-  // Runs the script's steps on the machine; clock is the machine's own, shots go to shots_dir.
-  HeadlessHost(hw::Machine& machine, hw::VirtualClock& clock, KeyScript script,
-               std::filesystem::path shots_dir);
+  // Runs the script's steps on the machine, whose clock must be virtual; shots go to shots_dir.
+  HeadlessHost(hw::Machine& machine, KeyScript script, std::filesystem::path shots_dir);
+
+  // One more step at the end of the script.
+  void append(ScriptStep step) { steps_.push_back(std::move(step)); }
 
   // Keys come only at check points, so there is nothing to move in between.
   void service_input() override {}
   // Carries out the next script steps: shots at once, one key into the BIOS buffer, or the next
-  // stretch of a wait (up to its end, the timer's deadline or, frame-paced, the next frame).
-  // Throws Stop{2} when the script has nothing left to give.
-  void wait(const WaitRequest& request) override;
+  // stretch of a wait (up to its end, the timer's deadline, a timed device's next event or,
+  // frame-paced, the next frame). Stop{2} when the script has nothing left to give.
+  std::optional<Stop> wait(const WaitRequest& request) override;
 
   // Steps not yet carried out (a wait under way counts as left).
   std::size_t steps_left() const { return steps_.size() - next_; }
 
  private:
-  // Time of the display frame after the current time; frames are whole periods since switch-on.
-  double next_frame_s() const;
   void take_shot(const ShotStep& shot) const;
 
   hw::Machine& machine_;
-  hw::VirtualClock& clock_;
   std::vector<ScriptStep> steps_;
   std::filesystem::path shots_dir_;
   std::size_t next_ = 0;

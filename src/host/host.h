@@ -1,6 +1,8 @@
 #pragma once
 // What the platform needs from whatever puts the machine on a real computer: a window with
 // sound, or a headless run. A host knows the machine, never the game.
+//
+// Header only: the platform is built against this interface alone, without SDL or libpng.
 
 #include <optional>
 #include <string>
@@ -15,21 +17,23 @@ struct WaitRequest {
   bool frame_paced = false;
 };
 
+// The run is over: the window was closed (status 0), the key script ran out (2).
+struct Stop {
+  int status = 0;
+  std::string reason;  // for standard error; empty when there is nothing to say
+};
+
 class Host {
  public:
   virtual ~Host() = default;
   // Moves the keys the player has typed into the BIOS keyboard buffer, as the keyboard interrupt
   // would. Called whenever the program reads the keyboard or the BIOS data area.
   virtual void service_input() = 0;
-  // A check point: pumps events, shows the display if it changed, then sleeps until a key is in the
-  // BIOS buffer, the deadline comes, or (frame_paced) the next display frame is due.
-  virtual void wait(const WaitRequest& request) = 0;
-};
-
-// Thrown by a host to end the run: the window was closed (status 0), the key script ran out (2).
-struct Stop {
-  int status;
-  std::string reason;
+  // A check point: pumps events, shows the display if it changed, then sleeps until a key is in
+  // the BIOS buffer, the deadline comes, a timed device of the machine is due, or (frame_paced)
+  // the next display frame is due. The machine is advanced to the moment it returns. A Stop
+  // ends the program.
+  [[nodiscard]] virtual std::optional<Stop> wait(const WaitRequest& request) = 0;
 };
 
 }  // namespace vemko::host

@@ -60,14 +60,6 @@ std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOpti
     error = "cannot open a window (" + reason + "); try --headless";
     return nullptr;
   }
-  if (options.record_path) {
-    host->record_file_.open(*options.record_path, std::ios::out | std::ios::trunc);
-    if (!host->record_file_) {
-      error = "cannot write the key record " + options.record_path->string();
-      return nullptr;
-    }
-    host->recorder_.emplace(host->record_file_);
-  }
   return host;
 }
 
@@ -77,8 +69,6 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, const SdlHostOptions& options)
 }
 
 SdlHost::~SdlHost() {
-  // The key that ended the program was read after the last call.
-  record_keys_read(false);
   scaled_texture_.reset();
   frame_texture_.reset();
   renderer_.reset();
@@ -134,31 +124,33 @@ std::string SdlHost::open() {
   return {};
 }
 
-void SdlHost::service_input() {
-  record_keys_read(false);
-  handle_pending_events();
-}
+void SdlHost::service_input() { handle_pending_events(); }
 
-void SdlHost::wait(const WaitRequest& request) {
-  record_keys_read(true);
+std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
+  if (stop_) return stop_;
   present_if_changed();
-  if (!machine_.keyboard().empty()) return;
+  if (stop_) return stop_;
+  machine_.catch_up();
+  if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
   std::optional<double> until_s = request.deadline_s;
-  if (request.frame_paced) {
-    // Display frames fall on a fixed grid, so an animation keeps the monitor's rate however long
-    // each of its steps took.
-    const double next_frame_s = (std::floor(now_s * hw::kVgaFrameHz) + 1.0) / hw::kVgaFrameHz;
-    until_s = until_s ? std::min(*until_s, next_frame_s) : next_frame_s;
-  }
+  const auto earlier = [&until_s](double t_s) {
+    until_s = until_s ? std::min(*until_s, t_s) : t_s;
+  };
+  // Display frames fall on a fixed grid, so an animation keeps the monitor's rate however long
+  // each of its steps took.
+  if (request.frame_paced) earlier(hw::next_display_frame_s(now_s));
+  if (const auto device_due = machine_.next_event_s()) earlier(*device_due);
   if (!until_s) {
     SDL_WaitEvent(nullptr);
   } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
     SDL_WaitEventTimeout(nullptr, ms);
   }
   handle_pending_events();
+  machine_.catch_up();
+  return stop_;
 }
 
 void SdlHost::handle_pending_events() {
@@ -169,9 +161,10 @@ void SdlHost::handle_pending_events() {
 void SdlHost::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw Stop{0, "the window was closed"};
+      stop_ = Stop{0, "the window was closed"};
+      break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw Stop{0, "the window was closed"};
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) stop_ = Stop{0, "the window was closed"};
       // Any change of size, visibility or display may have lost what the window showed.
       repaint_ = true;
       break;
@@ -207,16 +200,7 @@ void SdlHost::handle_event(const SDL_Event& event) {
 
 void SdlHost::type_key(hw::BiosKey key) {
   // A key typed into a full buffer is lost, as on a PC.
-  if (machine_.keyboard().type(key) && recorder_)
-    read_tracker_.typed(key, machine_.clock().now_s());
-}
-
-void SdlHost::record_keys_read(bool is_wait) {
-  if (!recorder_) return;
-  const int waiting = machine_.keyboard().count();
-  for (const auto& typed : read_tracker_.on_host_call(waiting, is_wait)) {
-    recorder_->record(typed.key, typed.at_s);
-  }
+  machine_.keyboard().type(key);
 }
 
 void SdlHost::toggle_fullscreen() {
@@ -326,7 +310,7 @@ void SdlHost::report_first_frame() {
   } else {
     std::fprintf(stderr, "first frame after an unknown time (no /proc/self/stat)\n");
   }
-  throw Stop{0, "first frame reported"};
+  stop_ = Stop{0, "first frame reported"};
 }
 
 }  // namespace vemko::host

@@ -8,14 +8,14 @@
 // display frame: a game waiting for a key costs no CPU.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory
-// (the first free number); neither reaches the game. Closing the window ends the run (Stop 0).
+// (the first free number); neither reaches the game. Closing the window ends the run (Stop 0) at
+// the next check point.
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start
 // (host/process_start.h), and ends the run: a start-up benchmark.
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +23,6 @@
 #include "hardware/machine.h"
 #include "host/frame_render.h"
 #include "host/host.h"
-#include "host/key_read_tracker.h"
-#include "host/key_recorder.h"
 #include "host/window_layout.h"
 
 struct SDL_Window;
@@ -38,13 +36,12 @@ struct SdlHostOptions {
   bool fullscreen = false;  // start in desktop full screen
   int scale = 0;            // first window size in units of 320 x 240 (320 x 200); 0: automatic
   bool aspect_4_3 = true;   // false: square pixels, the frame's own aspect
-  std::optional<std::filesystem::path> record_path;  // --record: the key script to write
 };
 
 class SdlHost : public Host {
  public:
   // Opens the window; nothing, with the reason in `error` (one line, e.g. "cannot open a window
-  // (...); try --headless"), when there is no display or the record file cannot be written.
+  // (...); try --headless"), when there is no display.
   static std::unique_ptr<SdlHost> create(hw::Machine& machine, const SdlHostOptions& options,
                                          std::string& error);
   // Only create() makes one: the key is private.
@@ -62,7 +59,7 @@ class SdlHost : public Host {
   void service_input() override;
   // Handles events, presents the display if it changed, then sleeps until an event, the deadline
   // or (frame_paced) the next display frame; returns at once when a key is in the BIOS buffer.
-  void wait(const WaitRequest& request) override;
+  std::optional<Stop> wait(const WaitRequest& request) override;
 
  private:
   struct SdlDeleter {
@@ -78,8 +75,6 @@ class SdlHost : public Host {
   void handle_event(const SDL_Event& event);
   // Puts a key typed by the player into the BIOS buffer.
   void type_key(hw::BiosKey key);
-  // At the start of each call from the program: records the keys it read since the last one.
-  void record_keys_read(bool is_wait);
   void toggle_fullscreen();
   void save_screenshot();
   // Renders the display and presents it when it differs from what the window shows.
@@ -107,9 +102,7 @@ class SdlHost : public Host {
   std::optional<WindowSize> windowed_size_;  // the window's size before full screen
   bool repaint_ = true;                      // the window must be presented again, changed or not
   bool report_first_frame_ = false;
-  std::ofstream record_file_;
-  std::optional<KeyRecorder> recorder_;
-  KeyReadTracker read_tracker_;  // which typed keys the program read, for the record
+  std::optional<Stop> stop_;  // the window was closed: the run ends at the next check point
 };
 
 }  // namespace vemko::host

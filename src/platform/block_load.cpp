@@ -4,7 +4,9 @@
 #include <array>
 #include <fstream>
 
+#include "hardware/memory.h"
 #include "hardware/vga.h"
+#include "platform/dos_path.h"
 #include "platform/word_bytes.h"
 
 namespace vemko::platform {
@@ -59,6 +61,23 @@ bool load_block_to_array(const BlockFile& block, std::span<std::int16_t> array,
   const std::size_t count = std::min(block.data.size(), array_bytes - start);
   for (std::size_t i = 0; i < count; ++i) set_word_byte(array, start + i, block.data[i]);
   return true;
+}
+
+std::optional<BlockFile> BlockLoader::read(std::string_view dos_name) const {
+  const auto path = resolve_dos_path(root_, dos_name, PathUse::kExisting);
+  if (!path) return std::nullopt;
+  return read_block_file(*path);
+}
+
+bool BlockLoader::load(std::string_view dos_name) {
+  const auto block = read(dos_name);
+  return block && load_block_to_display(*block, memory_);
+}
+
+bool BlockLoader::load(std::string_view dos_name, std::span<std::int16_t> array,
+                       std::int32_t byte_offset) {
+  const auto block = read(dos_name);
+  return block && load_block_to_array(*block, array, byte_offset);
 }
 
 }  // namespace vemko::platform

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
-#include "hardware/memory.h"
+namespace vemko::hw {
+class Memory;
+}
 
 namespace vemko::platform {
 
@@ -32,5 +35,25 @@ bool load_block_to_display(const BlockFile& block, hw::Memory& memory);
 // first), cut at the array's end. Returns false, writing nothing, when the offset lies outside.
 bool load_block_to_array(const BlockFile& block, std::span<std::int16_t> array,
                          std::int32_t byte_offset);
+
+// The game's block loads: a DOS name under the game's directory, to the header's address or to
+// an array. Each says whether anything was loaded; a missing file loads nothing.
+class BlockLoader {
+ public:
+  BlockLoader(hw::Memory& memory, std::filesystem::path root)
+      : memory_(memory), root_(std::move(root)) {}
+
+  // To the address in the file's header (for a picture, display memory), clipped to display
+  // memory.
+  bool load(std::string_view dos_name);
+  // To an array, from a byte offset in it (the header's address is ignored), cut at its end.
+  bool load(std::string_view dos_name, std::span<std::int16_t> array, std::int32_t byte_offset);
+
+ private:
+  std::optional<BlockFile> read(std::string_view dos_name) const;
+
+  hw::Memory& memory_;
+  std::filesystem::path root_;
+};
 
 }  // namespace vemko::platform

@@ -5,18 +5,18 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/dos_upper.h"
+
 namespace vemko::platform {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // DOS folds only the ASCII letters; code page 437's other letters are compared as they are.
 bool same_dos_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_upper(x) == ascii_upper(y);
+           return dos_upper(x) == dos_upper(y);
          });
 }
 

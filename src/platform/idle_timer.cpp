@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "hardware/clock.h"
+
 namespace vemko::platform {
 
 void IdleTimer::register_handler(double period_s, std::function<void()> handler) {

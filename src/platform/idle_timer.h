@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
-#include "hardware/clock.h"
+namespace vemko::hw {
+class Clock;
+}
 
 namespace vemko::platform {
 

@@ -57,6 +57,10 @@ struct NumberedFiles::OpenFile {
   std::int64_t stream_offset = -1;        // binary mode: where the stream stands, -1 unknown
 };
 
+namespace {
+constexpr char kDosEndOfFile = 0x1A;
+}  // namespace
+
 NumberedFiles::NumberedFiles(fs::path root) : root_(std::move(root)) {}
 NumberedFiles::~NumberedFiles() = default;
 
@@ -71,6 +75,9 @@ bool NumberedFiles::open(std::string_view dos_name, int number, FileMode mode) {
     if (!content) return false;
     file->text_length_bytes = static_cast<std::int32_t>(
         std::min<std::size_t>(content->size(), std::numeric_limits<std::int32_t>::max()));
+    // A DOS editor ends its files with Ctrl+Z; text reads stop there.
+    if (const auto end = content->find(kDosEndOfFile); end != std::string::npos)
+      content->resize(end);
     file->fields.emplace(std::move(*content));
   } else {
     const auto path = resolve_dos_path(root_, dos_name, PathUse::kCreate);

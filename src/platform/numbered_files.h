@@ -2,7 +2,8 @@
 // The game's files, used by number (1..255) as DOS programs did.
 //
 // Text mode: read-only, refused when the file is missing; the whole file is read at the open and
-// its fields are read with TextFieldReader. Binary mode: read and write; a missing file is first
+// its fields are read with TextFieldReader, up to its first Ctrl+Z (0x1A), the end of a DOS text
+// file. Binary mode: read and write; a missing file is first
 // created empty (refused when it cannot be); an existing file that cannot be written is opened for
 // reading. Opening is refused when the number is outside 1..255 or open already (that file stays
 // open), or when the name is refused (see resolve_dos_path). Every refused operation leaves its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hardware/memory.h"
 #include "hardware/vga.h"
 #include "platform/word_bytes.h"
 

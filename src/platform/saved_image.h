@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "hardware/memory.h"
+namespace vemko::hw {
+class Memory;
+}
 
 namespace vemko::platform {
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hardware/machine.h"
 #include "hardware/vga_rom.h"
 
 namespace vemko::platform {
 
 namespace {
-constexpr int kCellPixels = 8;
-constexpr int kGraphicsColumns = 40;
 constexpr int kScrollRows = 24;  // rows 1..24 scroll; row 25 stays
 constexpr std::uint8_t kBlankAttribute = 0x07;
 }  // namespace
@@ -18,7 +17,7 @@ bool TextScreen::graphics() const {
   return machine_.vga().mode() == hw::Vga::Mode::kGraphics320x200;
 }
 
-int TextScreen::columns() const { return graphics() ? kGraphicsColumns : hw::kTextColumns; }
+int TextScreen::columns() const { return graphics() ? kGraphicsTextColumns : hw::kTextColumns; }
 
 void TextScreen::set_graphics_mode() {
   if (graphics()) return;
@@ -81,11 +80,12 @@ void TextScreen::draw_character(std::uint8_t c) {
     return;
   }
   const auto glyph = hw::glyph_8x8(c);
-  const int x0 = kCellPixels * (column_ - 1);
-  const int y0 = kCellPixels * (row_ - 1);
-  for (int y = 0; y < kCellPixels; ++y) {
-    auto line = memory.bytes(hw::kGraphicsMemory + (y0 + y) * hw::kGraphicsWidth + x0, kCellPixels);
-    for (int x = 0; x < kCellPixels; ++x) {
+  const int x0 = kTextCellPixels * (column_ - 1);
+  const int y0 = kTextCellPixels * (row_ - 1);
+  for (int y = 0; y < kTextCellPixels; ++y) {
+    auto line =
+        memory.bytes(hw::kGraphicsMemory + (y0 + y) * hw::kGraphicsWidth + x0, kTextCellPixels);
+    for (int x = 0; x < kTextCellPixels; ++x) {
       line[x] = (glyph[y] & (0x80 >> x)) ? static_cast<std::uint8_t>(colour_) : 0;
     }
   }
@@ -104,7 +104,7 @@ void TextScreen::end_line() {
 void TextScreen::scroll_up() {
   auto& memory = machine_.memory();
   if (graphics()) {
-    constexpr std::size_t kRowBytes = kCellPixels * hw::kGraphicsWidth;
+    constexpr std::size_t kRowBytes = kTextCellPixels * hw::kGraphicsWidth;
     auto rows = memory.bytes(hw::kGraphicsMemory, kScrollRows * kRowBytes);
     std::memmove(rows.data(), rows.data() + kRowBytes, (kScrollRows - 1) * kRowBytes);
     std::fill(rows.end() - kRowBytes, rows.end(), 0);

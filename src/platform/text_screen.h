@@ -14,9 +14,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "hardware/machine.h"
+namespace vemko::hw {
+class Machine;
+}
 
 namespace vemko::platform {
+
+// The graphics mode's text grid: 40 columns x 25 rows of 8 x 8-pixel cells.
+inline constexpr int kTextCellPixels = 8;
+inline constexpr int kGraphicsTextColumns = 40;
 
 class TextScreen {
  public:

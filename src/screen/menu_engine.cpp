@@ -32,15 +32,15 @@ void RunMenu(Game& g, const std::string& name) {
   std::int16_t itemCount = 0, menuLeft = 0, menuTop = 0, menuWidth = 0;
   std::int16_t frameColour = 0, itemColour = 0, selectedColour = 0;
 
-  p.open_file("data\\menus\\menu." + name, kMenuFile, platform::FileMode::kText);
+  p.files().open("data\\menus\\menu." + name, kMenuFile, platform::FileMode::kText);
   for (std::int16_t* number :
        {&itemCount, &menuLeft, &menuTop, &menuWidth, &frameColour, &itemColour, &selectedColour}) {
-    p.read_field(kMenuFile, *number);
+    p.files().read_number(kMenuFile, *number);
   }
   // A menu of more than 50 items is cut to its first 50: MenuItems has no room for more.
   itemCount = std::min(itemCount, kMostItems);
-  for (int i = 1; i <= itemCount; ++i) p.read_field(kMenuFile, g.MenuItems[i]);
-  p.close_file(kMenuFile);
+  for (int i = 1; i <= itemCount; ++i) p.files().read_text(kMenuFile, g.MenuItems[i]);
+  p.files().close(kMenuFile);
 
   // With 16-bit overflow in its edges the frame cannot be worked out, and is not drawn.
   const auto right = Sum16(menuLeft, menuWidth);
@@ -51,9 +51,9 @@ void RunMenu(Game& g, const std::string& name) {
   int selection = 1;
   for (;;) {
     for (int i = 1; i <= itemCount; ++i) {
-      p.set_text_position(menuTop + i, menuLeft + 1);
-      p.set_text_colour(i == selection ? selectedColour : itemColour);
-      p.print_line(g.MenuItems[i]);
+      p.display().set_text_position(menuTop + i, menuLeft + 1);
+      p.display().set_text_colour(i == selection ? selectedColour : itemColour);
+      p.display().print_line(g.MenuItems[i]);
     }
     WaitKey(g);
     if (g.lastKey == kUpKey) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace vemko {
 

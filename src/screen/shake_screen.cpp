@@ -2,34 +2,38 @@
 
 #include <cmath>
 
-#include "hardware/clock.h"
-#include "hardware/vga.h"
-
 namespace vemko {
 
 namespace {
+// The VGA's CRT controller: an index selects a register, the data port sets it.
+constexpr std::uint16_t kCrtcIndexPort = 0x3D4;
+constexpr std::uint16_t kCrtcDataPort = 0x3D5;
+constexpr std::uint8_t kCrtcPresetRowScan = 8;  // bits 0-4 first scan line, bits 5-6 panning
+constexpr std::uint8_t kCrtcMaxScanLine = 9;    // bits 0-4 scan lines a row less one
+constexpr float kSecondsPerDay = 86400.0f;
+
 void SetPresetRowScan(platform::Platform& p, std::uint8_t value) {
-  p.out(hw::kCrtcIndexPort, hw::kCrtcPresetRowScan);
-  p.out(hw::kCrtcDataPort, value);
+  p.io().out(kCrtcIndexPort, kCrtcPresetRowScan);
+  p.io().out(kCrtcDataPort, value);
 }
 }  // namespace
 
 void ShakeScreen(Game& g, std::int16_t& seconds) {
   auto& p = g.platform;
   // Each pixel row stays two scan lines high, as the 320 x 200 mode has it.
-  p.out(hw::kCrtcIndexPort, hw::kCrtcMaxScanLine);
-  p.out(hw::kCrtcDataPort, 1);
+  p.io().out(kCrtcIndexPort, kCrtcMaxScanLine);
+  p.io().out(kCrtcDataPort, 1);
   const float start = p.clock();
   for (;;) {
-    SetPresetRowScan(p, static_cast<std::uint8_t>(std::floor(p.random() * 256.0f)));
-    if (!p.read_key().empty()) {
+    SetPresetRowScan(p, static_cast<std::uint8_t>(std::floor(p.random().next() * 256.0f)));
+    if (!p.keyboard().read_key().empty()) {
       SetPresetRowScan(p, 0);
       return;
     }
     // The clock restarts at 0 at midnight; count the time across it so a shake begun just before
     // midnight still ends after its seconds.
     float elapsed = p.clock() - start;
-    if (elapsed < 0) elapsed += static_cast<float>(hw::kSecondsPerDay);
+    if (elapsed < 0) elapsed += kSecondsPerDay;
     if (elapsed >= static_cast<float>(seconds)) break;
     // One pass a display frame: the picture cannot show more, and the wait costs no CPU.
     p.check_point(/*frame_paced=*/true);

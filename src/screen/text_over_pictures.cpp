@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "hardware/vga.h"
+#include "platform/text_screen.h"
 
 namespace vemko {
 
 namespace {
-constexpr int kCellPixels = 8;
-constexpr int kGridColumns = 40;
+using platform::kGraphicsTextColumns;
+using platform::kTextCellPixels;
 // The longest string the game can build; a frame line beyond it cannot be made.
 constexpr int kLongestString = 32767;
 
@@ -19,16 +19,16 @@ constexpr char kVertical = static_cast<char>(186);
 constexpr char kBottomLeft = static_cast<char>(200);
 constexpr char kBottomRight = static_cast<char>(188);
 
-int BandTop(int row) { return kCellPixels * row - kCellPixels; }
+int BandTop(int row) { return kTextCellPixels * row - kTextCellPixels; }
 
 void SaveBand(Game& g, int row) {
   // A row off the screen is refused here, and so is its put below.
-  g.platform.save_rectangle(0, BandTop(row), hw::kGraphicsWidth - 1, BandTop(row) + kCellPixels - 1,
-                            g.BandBuffer, 0);
+  g.platform.display().save_rectangle(0, BandTop(row), kGraphicsTextColumns * kTextCellPixels - 1,
+                                      BandTop(row) + kTextCellPixels - 1, g.BandBuffer, 0);
 }
 
 void RestoreBand(Game& g, int row) {
-  g.platform.put_image(0, BandTop(row), g.BandBuffer, 0, platform::PutAction::kOr);
+  g.platform.display().put_image(0, BandTop(row), g.BandBuffer, 0, platform::PutAction::kOr);
 }
 
 // numerator / 2 rounded to the nearest integer, halves to the even one (5.5 -> 6, 10.5 -> 10).
@@ -47,12 +47,12 @@ void PrintFrameLine(Game& g, int n, char first, char inner, char last) {
   line += first;
   line.append(static_cast<std::size_t>(n), inner);
   line += last;
-  g.platform.print_line(line);
+  g.platform.display().print_line(line);
 }
 
 // Positions, saves the band, prints one frame line and puts the band back.
 void DrawFrameLine(Game& g, int row, int left, int n, char first, char inner, char last) {
-  g.platform.set_text_position(row, left);
+  g.platform.display().set_text_position(row, left);
   SaveBand(g, row);
   PrintFrameLine(g, n, first, inner, last);
   RestoreBand(g, row);
@@ -64,16 +64,17 @@ void DrawTitleLine(Game& g, const std::string& text, std::int16_t row, std::int1
   SaveBand(g, row);
   // A text of 39 characters or more gives a column below 1: the position is refused and the line
   // goes where the cursor stands.
-  p.set_text_position(row, HalfRoundedToEven(kGridColumns - static_cast<int>(text.size())));
-  p.set_text_colour(colour);
-  p.print_line(text);
+  p.display().set_text_position(
+      row, HalfRoundedToEven(kGraphicsTextColumns - static_cast<int>(text.size())));
+  p.display().set_text_colour(colour);
+  p.display().print_line(text);
   RestoreBand(g, row);
 }
 
 void DrawBoxFrame(Game& g, std::int16_t left, std::int16_t top, std::int16_t right,
                   std::int16_t bottom, std::int16_t colour) {
   const int n = right - left - 1;  // the inner width
-  g.platform.set_text_colour(colour);
+  g.platform.display().set_text_colour(colour);
   DrawFrameLine(g, top, left, n, kTopLeft, kHorizontal, kTopRight);
   for (int i = top + 1; i <= bottom - 1; ++i)
     DrawFrameLine(g, i, left, n, kVertical, ' ', kVertical);

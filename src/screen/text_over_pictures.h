@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace vemko {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one place where the game waits for the player.
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace vemko {
 

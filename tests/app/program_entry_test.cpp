@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit_screen.h"
 #include "app/init_game.h"
 #include "platform/program_end.h"
+#include "screen/exit_screen.h"
 #include "support/game_fixture.h"
 
 namespace vemko {
@@ -79,8 +79,8 @@ std::string TextRow(const hw::Machine& machine, int row) {
 }
 
 TEST_F(StartUpTest, TheExitScreenShowsItsFourteenLinesWaitsForAKeyAndEnds) {
-  platform.set_graphics_mode();
-  host.type_at(1.0, testing::kEnter);
+  platform.display().set_graphics_mode();
+  type_at(1.0, testing::kEnter);
   try {
     ExitScreen(game);
     FAIL() << "ExitScreen returned";

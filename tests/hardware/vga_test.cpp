@@ -9,7 +9,8 @@ namespace {
 
 class VgaTest : public ::testing::Test {
  protected:
-  Machine machine{std::make_unique<VirtualClock>()};
+  VirtualClock clock;
+  Machine machine{clock};
   PortBus& bus = machine.ports();
   Vga& vga = machine.vga();
 };

@@ -41,7 +41,9 @@ class FrameRenderTest : public ::testing::Test {
     return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
   }
 
-  hw::Machine machine{std::make_unique<hw::VirtualClock>()};
+  hw::VirtualClock clock;
+
+  hw::Machine machine{clock};
 };
 
 TEST_F(FrameRenderTest, DacComponentsWidenToEightBitsRoundedToNearest) {

@@ -19,13 +19,8 @@ constexpr double kFrameS = 1.0 / hw::kVgaFrameHz;
 
 class HeadlessHostTest : public ::testing::Test {
  protected:
-  HeadlessHostTest()
-      : clock_owner(std::make_unique<hw::VirtualClock>()),
-        clock(*clock_owner),
-        machine(std::move(clock_owner)) {}
-
   HeadlessHost host_for(std::vector<ScriptStep> steps) {
-    return HeadlessHost(machine, clock, {std::move(steps)}, shots.path());
+    return HeadlessHost(machine, {std::move(steps)}, shots.path());
   }
   // The character of the key the program would read next, taken out; -1 when the buffer is empty.
   int take_key() {
@@ -33,36 +28,32 @@ class HeadlessHostTest : public ::testing::Test {
     return key ? key->character : -1;
   }
 
-  std::unique_ptr<hw::VirtualClock> clock_owner;
-  hw::VirtualClock& clock;
-  hw::Machine machine;
+  hw::VirtualClock clock;
+  hw::Machine machine{clock};
   testing::TempDir shots;
 };
 
 TEST_F(HeadlessHostTest, KeysComeOnePerWaitWithoutTimePassing) {
   HeadlessHost host = host_for({KeyStep{kA}, KeyStep{kB}});
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   // The first key is not read yet: the host gives nothing more.
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   EXPECT_EQ(host.steps_left(), 1u);
   EXPECT_EQ(take_key(), 'a');
   EXPECT_EQ(take_key(), -1);
-  host.wait({std::nullopt, true});
+  EXPECT_FALSE(host.wait({std::nullopt, true}));
   EXPECT_EQ(take_key(), 'b');
   EXPECT_EQ(clock.now_s(), 0.0);
 }
 
 TEST_F(HeadlessHostTest, StopsWithStatusTwoWhenTheScriptIsUsedUp) {
   HeadlessHost host = host_for({KeyStep{kA}});
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   EXPECT_EQ(take_key(), 'a');
-  try {
-    host.wait({5.0});
-    FAIL() << "the host went on without keys";
-  } catch (const Stop& stop) {
-    EXPECT_EQ(stop.status, 2);
-    EXPECT_EQ(stop.reason, "the key script has no more keys");
-  }
+  const auto stop = host.wait({5.0});
+  ASSERT_TRUE(stop) << "the host went on without keys";
+  EXPECT_EQ(stop->status, 2);
+  EXPECT_EQ(stop->reason, "the key script has no more keys");
   EXPECT_EQ(clock.now_s(), 0.0);
 }
 
@@ -70,13 +61,13 @@ TEST_F(HeadlessHostTest, AWaitIsSplitAtTheTimersDeadlines) {
   HeadlessHost host = host_for({WaitStep{2.0}, KeyStep{kEnter}});
   std::vector<double> times;
   for (const double deadline : {0.5, 1.5, 9.0}) {
-    host.wait({deadline});
+    EXPECT_FALSE(host.wait({deadline}));
     times.push_back(clock.now_s());
     EXPECT_TRUE(machine.keyboard().empty());
   }
   EXPECT_EQ(times, (std::vector<double>{0.5, 1.5, 2.0}));
   // The wait is over; the next check point gives the key, with no more time passing.
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   EXPECT_EQ(clock.now_s(), 2.0);
   EXPECT_EQ(take_key(), 13);
 }
@@ -86,7 +77,7 @@ TEST_F(HeadlessHostTest, AFramePacedWaitStopsAtEveryFrameSinceSwitchOn) {
   HeadlessHost host = host_for({WaitStep{0.05}, KeyStep{kEnter}});
   std::vector<double> times;
   while (machine.keyboard().empty()) {
-    host.wait({std::nullopt, true});
+    EXPECT_FALSE(host.wait({std::nullopt, true}));
     times.push_back(clock.now_s());
   }
   // Frames at 2, 3, 4 and 5 periods (0.0285 .. 0.0713 s); the wait ends at 0.07 in between.
@@ -101,15 +92,15 @@ TEST_F(HeadlessHostTest, AFramePacedWaitStopsAtEveryFrameSinceSwitchOn) {
 
 TEST_F(HeadlessHostTest, TheEarlierOfDeadlineAndFrameEndsAStretch) {
   HeadlessHost host = host_for({WaitStep{1.0}});
-  host.wait({0.005, true});
+  EXPECT_FALSE(host.wait({0.005, true}));
   EXPECT_DOUBLE_EQ(clock.now_s(), 0.005);
-  host.wait({0.5, true});
+  EXPECT_FALSE(host.wait({0.5, true}));
   EXPECT_DOUBLE_EQ(clock.now_s(), kFrameS);
 }
 
 TEST_F(HeadlessHostTest, AZeroWaitTakesNoTimeAndGoesOn) {
   HeadlessHost host = host_for({WaitStep{0}, KeyStep{kA}});
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   EXPECT_EQ(take_key(), 'a');
   EXPECT_EQ(clock.now_s(), 0.0);
 }
@@ -117,7 +108,7 @@ TEST_F(HeadlessHostTest, AZeroWaitTakesNoTimeAndGoesOn) {
 TEST_F(HeadlessHostTest, AKeyInTheBufferReturnsAtOnceAndKeepsTheScript) {
   HeadlessHost host = host_for({WaitStep{3}, KeyStep{kA}});
   machine.keyboard().type(kB);
-  host.wait({1.0, true});
+  EXPECT_FALSE(host.wait({1.0, true}));
   EXPECT_EQ(clock.now_s(), 0.0);
   EXPECT_EQ(host.steps_left(), 2u);
   EXPECT_EQ(take_key(), 'b');
@@ -127,15 +118,15 @@ TEST_F(HeadlessHostTest, AShotBetweenWaitsShowsTheScreenAtThatTime) {
   machine.vga().set_mode(hw::Vga::Mode::kGraphics320x200);
   HeadlessHost host =
       host_for({WaitStep{1}, ShotStep{"middle"}, WaitStep{1}, ShotStep{"end"}, KeyStep{kEnter}});
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   EXPECT_EQ(clock.now_s(), 1.0);
   EXPECT_FALSE(std::filesystem::exists(shots.path() / "middle.png"));
 
   machine.memory().write8(hw::kGraphicsMemory, 42);  // the program draws while the wait goes on
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   EXPECT_EQ(clock.now_s(), 2.0);
   machine.memory().write8(hw::kGraphicsMemory, 43);
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   EXPECT_EQ(take_key(), 13);
 
   const auto middle = testing::read_png(shots.path() / "middle.png");
@@ -146,9 +137,9 @@ TEST_F(HeadlessHostTest, AShotBetweenWaitsShowsTheScreenAtThatTime) {
 }
 
 TEST_F(HeadlessHostTest, AShotThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
-  HeadlessHost host(machine, clock, {{ShotStep{"lost"}, KeyStep{kA}}}, shots.path() / "missing");
+  HeadlessHost host(machine, {{ShotStep{"lost"}, KeyStep{kA}}}, shots.path() / "missing");
   ::testing::internal::CaptureStderr();
-  host.wait({});
+  EXPECT_FALSE(host.wait({}));
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(take_key(), 'a');
   EXPECT_NE(said.find("lost.png"), std::string::npos) << said;

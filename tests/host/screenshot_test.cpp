@@ -18,7 +18,8 @@ std::string read_text(const std::filesystem::path& path) {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  hw::Machine machine{std::make_unique<hw::VirtualClock>()};
+  hw::VirtualClock clock;
+  hw::Machine machine{clock};
   testing::TempDir dir;
 };
 

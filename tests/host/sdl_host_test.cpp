@@ -1,5 +1,5 @@
 // The window host on a real display (skipped when there is none): window events become BIOS keys,
-// the window's own keys stay with the window, typed keys go into the record, closing ends the run.
+// the window's own keys stay with the window, closing ends the run.
 
 #include "host/sdl_host.h"
 
@@ -15,7 +15,6 @@
 #include <variant>
 
 #include "hardware/machine.h"
-#include "host/key_script.h"
 
 namespace vemko::host {
 namespace {
@@ -32,7 +31,6 @@ class SdlHostTest : public ::testing::Test {
     fs::current_path(dir_);
     SdlHostOptions options;
     options.scale = 1;
-    options.record_path = dir_ / "played.keys";
     std::string error;
     host_ = SdlHost::create(machine_, options, error);
     if (!host_) GTEST_SKIP() << error;
@@ -57,7 +55,8 @@ class SdlHostTest : public ::testing::Test {
     SDL_PushEvent(&event);
   }
 
-  hw::Machine machine_{std::make_unique<hw::VirtualClock>()};
+  hw::VirtualClock clock_;
+  hw::Machine machine_{clock_};
   std::unique_ptr<SdlHost> host_;
   fs::path dir_, old_dir_;
 };
@@ -80,39 +79,6 @@ TEST_F(SdlHostTest, WindowEventsBecomeBiosKeysWithAPcsCodes) {
   EXPECT_TRUE(fs::exists(dir_ / "vemko-001.png"));
 }
 
-TEST_F(SdlHostTest, TheRecordHoldsTheKeysTheProgramReadAndReplaysThem) {
-  // Two key waits as the program makes them: flush, look, wait, look. The first is answered by Up
-  // with a stray 'x' behind it, which the second wait's flush throws away; 'a' answers that one.
-  auto key_wait = [this](auto type_keys) {
-    host_->service_input();
-    machine_.memory().write8(hw::kKeyboardHeadAddress,
-                             machine_.memory().read8(hw::kKeyboardTailAddress));
-    host_->service_input();
-    ASSERT_FALSE(machine_.keyboard().take().has_value());
-    type_keys();
-    host_->wait({0.0, false});
-    host_->service_input();
-    ASSERT_TRUE(machine_.keyboard().take().has_value());
-  };
-  key_wait([] {
-    push_key(SDLK_UP);
-    push_text("x");
-  });
-  key_wait([] { push_text("a"); });
-  host_.reset();  // the last key ended the run
-
-  const ParsedKeyScript parsed = parse_key_script(dir_ / "played.keys");
-  ASSERT_EQ(parsed.error, "");
-  const hw::BiosKey expected[] = {{0, 0x48}, {'a', 0x1E}};
-  ASSERT_EQ(parsed.script.steps.size(), std::size(expected));  // the clock stood still: no waits
-  for (std::size_t i = 0; i < std::size(expected); ++i) {
-    const auto* step = std::get_if<KeyStep>(&parsed.script.steps[i]);
-    ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->key.character, expected[i].character);
-    EXPECT_EQ(step->key.scan_code, expected[i].scan_code);
-  }
-}
-
 TEST_F(SdlHostTest, ScreenshotsTakeTheFirstFreeNumber) {
   std::ofstream(dir_ / "vemko-001.png") << "taken";
   push_key(SDLK_F12);
@@ -125,21 +91,18 @@ TEST_F(SdlHostTest, AWaitWithAKeyInTheBufferReturnsAndPresents) {
   machine_.vga().set_mode(hw::Vga::Mode::kGraphics320x200);
   push_text("x");
   // The clock is virtual and stands still: a deadline already passed never sleeps either.
-  host_->wait({0.0, false});
+  EXPECT_FALSE(host_->wait({0.0, false}));
   EXPECT_FALSE(machine_.keyboard().empty());
-  host_->wait({0.0, true});
+  EXPECT_FALSE(host_->wait({0.0, true}));
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   SDL_Event event{};
   event.type = SDL_QUIT;
   SDL_PushEvent(&event);
-  try {
-    host_->wait({0.0, false});
-    FAIL() << "the wait went on after the window was closed";
-  } catch (const Stop& stop) {
-    EXPECT_EQ(stop.status, 0);
-  }
+  const auto stop = host_->wait({0.0, false});
+  ASSERT_TRUE(stop) << "the wait went on after the window was closed";
+  EXPECT_EQ(stop->status, 0);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TEST(TraceWriterTest, WritesEveryBusAccessInOrderAndOtherLinesAsGiven) {
   testing::TempDir dir;
   const auto path = dir.path() / "trace.txt";
   {
-    hw::Machine machine{std::make_unique<hw::VirtualClock>()};
+    hw::VirtualClock clock;
+    hw::Machine machine{clock};
     TraceWriter trace(path);
     ASSERT_TRUE(trace.ok());
     machine.ports().set_observer([&trace](const hw::PortAccess& access) { trace.port(access); });

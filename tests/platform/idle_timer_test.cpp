@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hardware/clock.h"
+
 namespace vemko::platform {
 namespace {
 

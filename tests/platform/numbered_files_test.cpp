@@ -56,6 +56,22 @@ TEST_F(NumberedFilesTest, ATextFileIsReadFieldByFieldUnderItsName) {
   EXPECT_FALSE(files.read_number(1, value));
 }
 
+TEST_F(NumberedFilesTest, ATextFileEndsAtItsCtrlZ) {
+  // As a DOS editor saves it: the last item is followed by Ctrl+Z, and maybe by leftovers.
+  root.write("data/menus/menu.002", std::string("1\r\nBack\r\n\x1A"
+                                                "9\r\nGhost\r\n"));
+  ASSERT_TRUE(files.open("data\\menus\\menu.002", 1, FileMode::kText));
+  std::int16_t value = -1;
+  ASSERT_TRUE(files.read_number(1, value));
+  EXPECT_EQ(value, 1);
+  std::string text;
+  ASSERT_TRUE(files.read_text(1, text));
+  EXPECT_EQ(text, "Back");
+  EXPECT_FALSE(files.read_text(1, text));
+  EXPECT_EQ(text, "Back");
+  EXPECT_FALSE(files.read_number(1, value));
+}
+
 TEST_F(NumberedFilesTest, ANumberOutOfRangeLeavesItsTargetButIsUsedUp) {
   root.write("map", "40000 7");
   ASSERT_TRUE(files.open("map", 1, FileMode::kText));

@@ -32,7 +32,9 @@ class TextScreenTest : public ::testing::Test {
     return s;
   }
 
-  hw::Machine machine{std::make_unique<hw::VirtualClock>()};
+  hw::VirtualClock clock;
+
+  hw::Machine machine{clock};
   TextScreen screen{machine};
 };
 

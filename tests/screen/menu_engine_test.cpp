@@ -76,12 +76,12 @@ CellGrid FourItemScreen(int highlighted) {
 
 class MenuEngineTest : public testing::GameFixture {
  protected:
-  MenuEngineTest() { platform.set_graphics_mode(); }
+  MenuEngineTest() { platform.display().set_graphics_mode(); }
 
   // Keys one second apart from now on, each arriving while the menu waits.
   void Type(const std::vector<hw::BiosKey>& keys) {
     double at = clock.now_s();
-    for (const auto& key : keys) host.type_at(at += 1.0, key);
+    for (const auto& key : keys) type_at(at += 1.0, key);
   }
   void WriteMenu(const std::string& name, const std::string& contents) {
     root.write("data/menus/menu." + name, contents);
@@ -128,7 +128,7 @@ TEST_F(MenuEngineTest, UpAndDownMoveTheHighlightWithoutWrappingAndOtherKeysOnlyR
   WriteMenu("001", MenuFile(kFourItems));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform.clear_screen();
+    platform.display().clear_screen();
     game.menuChoice = -1;
     Type(c.keys);
     RunMenu(game, "001");
@@ -187,7 +187,7 @@ TEST_F(MenuEngineTest, AFileThatEndsEarlyLeavesNumbersAtZeroAndOlderItemTextsInP
 
   // Three items promised, one given: items 2 and 3 are the older menu's.
   WriteMenu("002", MenuFile({"3", "2", "4", "10", "9", "7", "14", "New"}));
-  platform.clear_screen();
+  platform.display().clear_screen();
   Type({kDown, kDown, kEnter});
   RunMenu(game, "002");
   EXPECT_EQ(game.menuChoice, 3);
@@ -203,7 +203,7 @@ TEST_F(MenuEngineTest, AFileThatEndsEarlyLeavesNumbersAtZeroAndOlderItemTextsInP
 
   // The file stops before the highlight colour: it is 0 in this call, whatever the last menu had.
   WriteMenu("003", "2\r\n2\r\n4\r\n10\r\n9\r\n7");
-  platform.clear_screen();
+  platform.display().clear_screen();
   Type({kDown, kUp, kEnter});
   RunMenu(game, "003");
   EXPECT_EQ(game.menuChoice, 1);
@@ -232,7 +232,7 @@ TEST_F(MenuEngineTest, AMenuOfSixtyItemsIsCutToItsFirstFifty) {
 
 TEST_F(MenuEngineTest, AFrameAndItemsAtPositionsOffTheGridArePrintedWhereTheCursorStands) {
   WriteMenu("001", MenuFile({"2", "-2", "-1", "6", "9", "7", "14", "A", "B"}));
-  platform.set_text_position(1, 1);
+  platform.display().set_text_position(1, 1);
   Type({kEnter});
   RunMenu(game, "001");
   EXPECT_EQ(game.menuChoice, 1);
@@ -263,15 +263,15 @@ TEST_F(MenuEngineTest, ItemTextsLoseTrailingBlanksAndKeepCommasInQuotes) {
 
 TEST_F(MenuEngineTest, KeysTypedBeforeTheMenuIsDrawnAreThrownAway) {
   WriteMenu("001", MenuFile(kFourItems));
-  host.type_now(kDown);
-  host.type_now(kEsc);
+  type_now(kDown);
+  type_now(kEsc);
   Type({kEnter});
   RunMenu(game, "001");
   EXPECT_EQ(game.menuChoice, 1);
 }
 
 TEST_F(MenuEngineTest, AnIdleMenuShakesAndTheKeyThatStopsTheShakeDoesNotMoveTheHighlight) {
-  platform.register_idle_timer(30.0, [this] { IdleTimerHandler(game); });
+  platform.timer().register_handler(30.0, [this] { IdleTimerHandler(game); });
   int selected = -1;
   std::vector<double> shake_starts;
   machine.ports().set_observer([&](const hw::PortAccess& a) {
@@ -281,8 +281,8 @@ TEST_F(MenuEngineTest, AnIdleMenuShakesAndTheKeyThatStopsTheShakeDoesNotMoveTheH
       shake_starts.push_back(clock.now_s());
   });
   WriteMenu("001", MenuFile(kFourItems));
-  host.type_at(31.0, kDown);  // during the shake that starts 30 s into the wait
-  host.type_at(40.0, kEnter);
+  type_at(31.0, kDown);  // during the shake that starts 30 s into the wait
+  type_at(40.0, kEnter);
   RunMenu(game, "001");
   ASSERT_EQ(shake_starts.size(), 1u);
   EXPECT_NEAR(shake_starts[0], 546 / hw::kBiosTickHz, 1e-9);

@@ -63,7 +63,7 @@ std::vector<PortWrite> PaletteWrites(std::uint8_t (*value)(int place)) {
 class PicturesTest : public testing::GameFixture {
  protected:
   PicturesTest() {
-    platform.set_graphics_mode();
+    platform.display().set_graphics_mode();
     machine.ports().set_observer([this](const hw::PortAccess& a) {
       if (a.is_write) writes.push_back({a.port, a.value});
     });
@@ -244,11 +244,11 @@ TEST_F(PicturesTest, ShowImageReadsItsOwnPaletteWhenFileOneWasOpenBefore) {
              PictureFile(Pixels([](int i) { return static_cast<std::uint8_t>(i); })));
   root.write("data/images/pic.PAL", PaletteFile(PaletteB));
   root.write("data/images/stray.PAL", PaletteFile(PaletteA));
-  ASSERT_TRUE(platform.open_file("data\\images\\stray.PAL", 1, platform::FileMode::kBinary));
+  ASSERT_TRUE(platform.files().open("data\\images\\stray.PAL", 1, platform::FileMode::kBinary));
   ShowImage(game, "pic");
   ExpectDac(PaletteB);
   // Nothing is left open under number 1.
-  EXPECT_TRUE(platform.open_file("data\\images\\stray.PAL", 1, platform::FileMode::kBinary));
+  EXPECT_TRUE(platform.files().open("data\\images\\stray.PAL", 1, platform::FileMode::kBinary));
 }
 
 TEST_F(PicturesTest, APictureShorterThanItsHeaderSaysShowsWhatItHasAndTheRestStaysZero) {

@@ -77,7 +77,7 @@ struct Screen {
 class TextOverPicturesTest : public testing::GameFixture {
  protected:
   TextOverPicturesTest() {
-    platform.set_graphics_mode();
+    platform.display().set_graphics_mode();
     PaintPicture();
   }
   void PaintPicture() {
@@ -143,7 +143,7 @@ TEST_F(TextOverPicturesTest, ATitleTooLongToCentreIsPrintedWhereTheCursorStands)
   for (int length : {39, 40}) {
     SCOPED_TRACE(length);
     PaintPicture();
-    platform.set_text_position(10, 1);
+    platform.display().set_text_position(10, 1);
     const std::string text(static_cast<std::size_t>(length), 'M');
     DrawTitleLine(game, text, 4, 255);
     // Row 4's band went back unchanged; the text keeps its black cell backgrounds on row 10.
@@ -248,7 +248,7 @@ TEST_F(TextOverPicturesTest, AFrameIsDoubleLinedWithATransparentInside) {
 }
 
 TEST_F(TextOverPicturesTest, AFrameLineOnARowOffTheScreenIsPrintedAtTheCursorWithBlackCells) {
-  platform.set_text_position(10, 1);
+  platform.display().set_text_position(10, 1);
   DrawBoxFrame(game, 1, 0, 4, 1, 255);
   // Row 0: position, save and put refused; the line lands at the cursor and keeps its black cells.
   Screen expected = Screen::Picture();

@@ -36,8 +36,8 @@ struct ShakeLog {
 class WaitKeyTest : public testing::GameFixture {
  protected:
   explicit WaitKeyTest(double clock_start_s = 12 * 3600.0) : GameFixture(clock_start_s) {
-    platform.set_graphics_mode();
-    platform.register_idle_timer(30.0, [this] { IdleTimerHandler(game); });
+    platform.display().set_graphics_mode();
+    platform.timer().register_handler(30.0, [this] { IdleTimerHandler(game); });
     machine.ports().set_observer([this](const hw::PortAccess& a) {
       if (!a.is_write) return;
       if (a.port == hw::kCrtcIndexPort) selected = a.value;
@@ -49,10 +49,25 @@ class WaitKeyTest : public testing::GameFixture {
 };
 
 TEST_F(WaitKeyTest, AKeyTypedBeforeTheWaitIsLost) {
-  host.type_now(kEsc);
-  host.type_at(1.0, kEnter);
+  type_now(kEsc);
+  type_at(1.0, kEnter);
   WaitKey(game);
   EXPECT_EQ(game.lastKey, "\r");
+}
+
+TEST_F(WaitKeyTest, TheKeyObserverSeesTheKeysReadNotThoseFlushed) {
+  // What --record writes: a replay gives every key of its script to the program, so a key that
+  // the flush threw away must not be in it.
+  std::vector<int> read;
+  platform.keyboard().set_read_observer(
+      [&read](const platform::KeyRead& key) { read.push_back(key.scan_code); });
+  type_now({'x', 0x2D});
+  type_at(1.0, kUp);
+  WaitKey(game);
+  type_now({'y', 0x15});
+  type_at(2.0, kEnter);
+  WaitKey(game);
+  EXPECT_EQ(read, (std::vector<int>{0x48, 0x1C}));
 }
 
 TEST_F(WaitKeyTest, KeysComeAsTheirStrings) {
@@ -71,23 +86,23 @@ TEST_F(WaitKeyTest, KeysComeAsTheirStrings) {
   };
   double t = 0;
   for (const Case& c : cases) {
-    host.type_at(t += 1, c.key);
+    type_at(t += 1, c.key);
     WaitKey(game);
     EXPECT_EQ(game.lastKey, c.expected);
   }
 }
 
 TEST_F(WaitKeyTest, AWaitAnsweredWithinThirtySecondsDoesNotShakeAndTheNextCountsAfresh) {
-  host.type_at(29.0, kEnter);
-  host.type_at(58.0, kEnter);  // 29 s after the second wait began
+  type_at(29.0, kEnter);
+  type_at(58.0, kEnter);  // 29 s after the second wait began
   WaitKey(game);
   WaitKey(game);
   EXPECT_TRUE(log.writes.empty());
 }
 
 TEST_F(WaitKeyTest, AKeyDuringAShakeStopsItAndIsThrownAway) {
-  host.type_at(31.0, kEsc);    // during the shake that starts at 30 s
-  host.type_at(40.0, kEnter);  // the key that ends the wait
+  type_at(31.0, kEsc);    // during the shake that starts at 30 s
+  type_at(40.0, kEnter);  // the key that ends the wait
   WaitKey(game);
   EXPECT_EQ(game.lastKey, "\r");
   ASSERT_EQ(log.starts().size(), 1u);
@@ -102,7 +117,7 @@ TEST_F(WaitKeyTest, AKeyDuringAShakeStopsItAndIsThrownAway) {
 }
 
 TEST_F(WaitKeyTest, AShakeLeftAloneLastsFourSecondsAndTheNextBeginsThirtySecondsAfterTheLast) {
-  host.type_at(75.0, kEnter);
+  type_at(75.0, kEnter);
   WaitKey(game);
   const auto starts = log.starts();
   ASSERT_EQ(starts.size(), 2u);
@@ -127,8 +142,8 @@ TEST_F(WaitKeyTest, AShakeLeftAloneLastsFourSecondsAndTheNextBeginsThirtySeconds
 TEST_F(WaitKeyTest, TheShakeLeavesThePictureInDisplayMemoryAlone) {
   for (int i = 0; i < 64000; i += 97)
     machine.memory().write8(hw::kGraphicsMemory + i, static_cast<std::uint8_t>(i));
-  host.type_at(33.0, kEnter);
-  host.type_at(34.0, kEnter);
+  type_at(33.0, kEnter);
+  type_at(34.0, kEnter);
   WaitKey(game);
   for (int i = 0; i < 64000; i += 97)
     ASSERT_EQ(machine.memory().read8(hw::kGraphicsMemory + i), static_cast<std::uint8_t>(i));
@@ -141,7 +156,7 @@ class MidnightWaitKeyTest : public WaitKeyTest {
 };
 
 TEST_F(MidnightWaitKeyTest, AShakeAcrossMidnightStillEndsAfterItsSeconds) {
-  host.type_at(kPeriod_s + 20.0, kEnter);
+  type_at(kPeriod_s + 20.0, kEnter);
   WaitKey(game);
   ASSERT_EQ(log.starts().size(), 1u);
   double end_s = 0;

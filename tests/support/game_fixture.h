@@ -1,5 +1,6 @@
 #pragma once
-// A fresh machine, test host, platform and game for each test, over a temporary game directory.
+// A fresh machine, headless host, platform and game for each test, over a temporary game
+// directory. Keys are typed through the host's script, as a key script would type them.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "hardware/machine.h"
+#include "host/headless_host.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
-#include "support/timed_keys_host.h"
 
 namespace vemko::testing {
 
@@ -25,14 +26,23 @@ inline constexpr hw::BiosKey kRight{0, 0x4D};
 class GameFixture : public ::testing::Test {
  protected:
   explicit GameFixture(double clock_start_s = 12 * 3600.0)
-      : clock_owner(std::make_unique<hw::VirtualClock>(clock_start_s)),
-        clock(*clock_owner),
-        machine(std::move(clock_owner)),
-        host(machine, clock),
+      : clock(clock_start_s),
+        machine(clock),
+        host(machine, {}, root.path()),
         platform(machine, host, platform::PlatformConfig{root.path(), {}, ""}),
         game(platform) {
     CreateSharedArrays(game);
   }
+
+  // A key typed `at_s` seconds after switch-on, at the program's wait then (keys in time order).
+  // When the script has nothing left, the program's next wait ends the run with status 2.
+  void type_at(double at_s, hw::BiosKey key) {
+    host.append(host::WaitStep{at_s - last_key_at_s_});
+    host.append(host::KeyStep{key});
+    last_key_at_s_ = at_s;
+  }
+  // A key typed at once, before the program next looks.
+  void type_now(hw::BiosKey key) { machine.keyboard().type(key); }
 
   std::uint8_t pixel(int x, int y) const {
     return machine.memory().read8(hw::kGraphicsMemory + 320 * y + x);
@@ -42,12 +52,14 @@ class GameFixture : public ::testing::Test {
   }
 
   TempDir root;
-  std::unique_ptr<hw::VirtualClock> clock_owner;
-  hw::VirtualClock& clock;
+  hw::VirtualClock clock;
   hw::Machine machine;
-  TimedKeysHost host;
+  host::HeadlessHost host;
   platform::Platform platform;
   Game game;
+
+ private:
+  double last_key_at_s_ = 0;
 };
 
 }  // namespace vemko::testing

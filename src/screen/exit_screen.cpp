@@ -1,4 +1,4 @@
-#include "app/exit_screen.h"
+#include "screen/exit_screen.h"
 
 #include <string>
 
@@ -14,8 +14,8 @@ constexpr const char* dedicationText = VEMKO_DEDICATION;
 
 void ExitScreen(Game& g) {
   auto& p = g.platform;
-  p.set_text_mode();
-  p.clear_screen();
+  p.display().set_text_mode();
+  p.display().clear_screen();
   const std::string lines[] = {
       "The Adventures of Vemko Brane Demo",
       "",
@@ -32,7 +32,7 @@ void ExitScreen(Game& g) {
       "",
       "You will be missed, dude!",
   };
-  for (const auto& line : lines) p.print_line(line);
+  for (const auto& line : lines) p.display().print_line(line);
   WaitKey(g);
   p.end_program();
 }

@@ -1,7 +1,7 @@
 // The program: reads the command line, builds the machine and its host, and runs the game on it.
 
-#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -11,10 +11,13 @@
 #include "app/program_entry.h"
 #include "hardware/machine.h"
 #include "host/command_line.h"
+#include "host/game_environment.h"
 #include "host/headless_host.h"
+#include "host/key_recorder.h"
 #include "host/key_script.h"
 #include "host/sdl_host.h"
 #include "host/trace_writer.h"
+#include "platform/dos_upper.h"
 #include "platform/program_end.h"
 
 extern char** environ;
@@ -29,8 +32,8 @@ bool holds_game(const fs::path& dir) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     std::string name = entry.path().filename().string();
-    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "sprite.dat" || (name == "data" && entry.is_directory())) return true;
+    for (auto& c : name) c = platform::dos_upper(c);
+    if (name == "SPRITE.DAT" || (name == "DATA" && entry.is_directory())) return true;
   }
   return false;
 }
@@ -80,16 +83,24 @@ int run(const host::HostOptions& options) {
     }
   }
 
-  hw::VirtualClock* virtual_clock = nullptr;
   std::unique_ptr<hw::Clock> clock;
   if (options.headless) {
-    auto owned = std::make_unique<hw::VirtualClock>(options.clock_start_s);
-    virtual_clock = owned.get();
-    clock = std::move(owned);
+    clock = std::make_unique<hw::VirtualClock>(options.clock_start_s);
   } else {
     clock = std::make_unique<hw::SystemClock>();
   }
-  hw::Machine machine(std::move(clock));
+  hw::Machine machine(*clock);
+
+  std::ofstream record_file;
+  std::optional<host::KeyRecorder> recorder;
+  if (options.record) {
+    record_file.open(*options.record, std::ios::out | std::ios::trunc);
+    if (!record_file) {
+      std::cerr << "vemko: cannot write the key record " << options.record->string() << "\n";
+      return 1;
+    }
+    recorder.emplace(record_file);
+  }
 
   std::unique_ptr<host::TraceWriter> trace;
   if (options.trace) {
@@ -103,14 +114,12 @@ int run(const host::HostOptions& options) {
 
   std::unique_ptr<host::Host> host;
   if (options.headless) {
-    host = std::make_unique<host::HeadlessHost>(machine, *virtual_clock, std::move(*script),
-                                                options.shots);
+    host = std::make_unique<host::HeadlessHost>(machine, std::move(*script), options.shots);
   } else {
     host::SdlHostOptions window;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
     window.aspect_4_3 = options.aspect_4_3;
-    window.record_path = options.record;
     std::string error;
     auto sdl = host::SdlHost::create(machine, window, error);
     if (!sdl) {
@@ -120,15 +129,21 @@ int run(const host::HostOptions& options) {
     host = std::move(sdl);
   }
 
-  platform::Platform platform(machine, *host, {root, host_environment(), options.command_tail});
+  platform::Platform platform(
+      machine, *host,
+      {root, host::game_environment(host_environment(), options.sound_card), options.command_tail});
+  if (recorder) {
+    // Only the keys the program read: a replay gives every key of its script to the program.
+    platform.keyboard().set_read_observer([&recorder, &machine](const platform::KeyRead& key) {
+      recorder->record({key.character, key.scan_code}, machine.clock().now_s());
+    });
+  }
   Game game(platform);
   try {
     ProgramEntry(game);
   } catch (const platform::ProgramEnd& end) {
+    if (!end.reason.empty() && end.status != 0) std::cerr << "vemko: " << end.reason << "\n";
     return end.status;
-  } catch (const host::Stop& stop) {
-    if (!stop.reason.empty() && stop.status != 0) std::cerr << "vemko: " << stop.reason << "\n";
-    return stop.status;
   }
   return 0;
 }

@@ -12,7 +12,7 @@ if [ "${1:-}" = "--tests" ]; then
   shift
 fi
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev "$@")
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 

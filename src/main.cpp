@@ -15,8 +15,10 @@
 #include "host/headless_host.h"
 #include "host/key_recorder.h"
 #include "host/key_script.h"
+#include "host/sdl_audio.h"
 #include "host/sdl_host.h"
 #include "host/trace_writer.h"
+#include "host/wav_capture.h"
 #include "platform/dos_upper.h"
 #include "platform/program_end.h"
 
@@ -89,7 +91,17 @@ int run(const host::HostOptions& options) {
   } else {
     clock = std::make_unique<hw::SystemClock>();
   }
-  hw::Machine machine(*clock);
+  hw::Machine machine(*clock, hw::MachineConfig{options.sound_card});
+
+  std::unique_ptr<host::WavCapture> capture;
+  if (options.audio_out) {
+    std::string error;
+    capture = host::WavCapture::open(*options.audio_out, error);
+    if (!capture) {
+      std::cerr << "vemko: " << error << "\n";
+      return 2;
+    }
+  }
 
   std::ofstream record_file;
   std::optional<host::KeyRecorder> recorder;
@@ -113,6 +125,7 @@ int run(const host::HostOptions& options) {
   }
 
   std::unique_ptr<host::Host> host;
+  std::unique_ptr<host::SdlAudio> audio;
   if (options.headless) {
     host = std::make_unique<host::HeadlessHost>(machine, std::move(*script), options.shots);
   } else {
@@ -127,6 +140,19 @@ int run(const host::HostOptions& options) {
       return 1;
     }
     host = std::move(sdl);
+    audio =
+        host::SdlAudio::open(options.audio_buffer_frames > 0 ? options.audio_buffer_frames
+                                                             : host::SdlAudio::kDefaultBufferFrames,
+                             error);
+    // Without a sound device the game goes on silent.
+    if (!audio) std::cerr << "vemko: " << error << "\n";
+  }
+  if (audio) machine.audio().set_render_period_s(audio->render_period_s());
+  if (audio || capture) {
+    machine.audio().set_output([&audio, &capture](std::span<const std::int16_t> stereo) {
+      if (audio) audio->push(stereo);
+      if (capture) capture->write(stereo);
+    });
   }
 
   platform::Platform platform(

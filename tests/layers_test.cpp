@@ -48,9 +48,9 @@ bool starts_with_any(const std::string& s, const std::set<std::string>& prefixes
 // order of who calls whom.
 const std::vector<std::pair<std::string, std::set<std::string>>> kGameLayers = {
     {"game", {"game/"}},
-    {"screen", {"game/", "screen/"}},
-    {"sound", {"game/", "screen/", "sound/"}},
-    {"cdaudio", {"game/", "screen/", "cdaudio/"}},
+    {"cdaudio", {"game/", "cdaudio/"}},
+    {"screen", {"game/", "cdaudio/", "screen/"}},
+    {"sound", {"game/", "cdaudio/", "screen/", "sound/"}},
     {"world", {"game/", "screen/", "sound/", "cdaudio/", "world/"}},
     {"app", {"game/", "screen/", "sound/", "cdaudio/", "world/", "app/"}},
 };

@@ -1,5 +1,6 @@
 #include "app/init_game.h"
 
+#include "sound/sound_blaster_access.h"
 #include "world/world_data.h"
 
 namespace vemko {
@@ -10,6 +11,10 @@ void InitGame(Game& g) {
   g.heroY = 0;
   g.leftStep = 0;
   g.rightStep = 0;
+  ReadBlasterSettings(g);
+  SetCdVolume(g, 10, 10);
+  std::int16_t left = 10, right = 10;
+  MasterVolume(g, left, right, 0);
 }
 
 void PlaceHeroAtStart(Game& g) {

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "app/init_game.h"
+#include "cdaudio/cd_requests.h"
 #include "screen/exit_screen.h"
 #include "screen/menu_engine.h"
 #include "screen/pictures.h"
 #include "screen/text_over_pictures.h"
 #include "screen/wait_key.h"
+#include "sound/wave_playback.h"
 #include "world/explore_world.h"
 
 namespace vemko {
@@ -18,6 +20,7 @@ enum OptionsChoice : std::int16_t { kCredits = 1, kMakerInfo = 2 };
 }  // namespace
 
 void NewGame(Game& g) {
+  PlayCdAudio(g);
   PlaceHeroAtStart(g);
   ExploreWorld(g);
 }
@@ -51,11 +54,13 @@ void TitleAndMainMenu(Game& g) {
   auto& display = g.platform.display();
   display.set_graphics_mode();
   ShowImage(g, "quorlin");
+  PlayWave(g, "Quorlin");
   WaitKey(g);
   ShowImage(g, "Copyrigt");
   WaitKey(g);
   ShowImage(g, "title");
   WaitKey(g);
+  PlayWave(g, "welcome");
 
   // Coming back from a sub-screen or a game redraws only the menu: the logos are seen once a run.
   for (bool in_menu = true; in_menu;) {

@@ -6,22 +6,32 @@
 // every timed device up to t, so a headless wait and a window wait move the devices the same way;
 // next_event_s() tells a wait when some device next wants to run by itself.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "hardware/audio_mixer.h"
 #include "hardware/bios_keyboard.h"
 #include "hardware/clock.h"
+#include "hardware/dma8237.h"
 #include "hardware/memory.h"
 #include "hardware/port_bus.h"
+#include "hardware/sound_blaster.h"
 #include "hardware/timed_device.h"
 #include "hardware/vga.h"
 
 namespace vemko::hw {
 
+// What is plugged in.
+struct MachineConfig {
+  bool sound_card = true;  // a Sound Blaster Pro at 0x220, DMA channel 1
+};
+
 class Machine {
  public:
   // The clock must outlive the machine.
-  explicit Machine(Clock& clock);
+  explicit Machine(Clock& clock, MachineConfig config = {});
+  ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -33,6 +43,11 @@ class Machine {
   Vga& vga() { return vga_; }
   const Vga& vga() const { return vga_; }
   BiosKeyboard& keyboard() { return keyboard_; }
+  Dma8237& dma() { return dma_; }
+  // The sound card; nothing when none is plugged in.
+  SoundBlaster* sound_card() { return sound_card_.get(); }
+  // Everything the machine sounds, mixed to 44100 Hz stereo for the host to play or write.
+  AudioMixer& audio() { return audio_; }
 
   // A device that runs by itself as time passes; it must outlive the machine or be removed.
   void add_timed_device(TimedDevice& device);
@@ -54,6 +69,9 @@ class Machine {
   Clock& clock_;
   Vga vga_;
   BiosKeyboard keyboard_;
+  Dma8237 dma_;
+  std::unique_ptr<SoundBlaster> sound_card_;
+  AudioMixer audio_;
   std::vector<TimedDevice*> timed_devices_;
 };
 

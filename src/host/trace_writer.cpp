@@ -26,6 +26,62 @@ std::string trace_line(const hw::PortAccess& access) {
   return text;
 }
 
+namespace {
+
+void append_hex(std::string& text, unsigned value, int digits) {
+  for (int digit = digits - 1; digit >= 0; --digit)
+    text += kHexDigits[(value >> (4 * digit)) & 0xF];
+}
+
+void append_register(std::string& text, const char* name, std::uint16_t value) {
+  text += ' ';
+  text += name;
+  text += '=';
+  append_hex(text, value, 4);
+}
+
+void append_bytes(std::string& text, const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) text += '-';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) text += ' ';
+    append_hex(text, bytes[i], 2);
+  }
+}
+
+}  // namespace
+
+std::string trace_line(const hw::MscdexCall& call) {
+  std::string text = "mscdex ";
+  append_hex(text, call.function, 4);
+  append_register(text, "CX", call.cx_in);
+  switch (call.function) {
+    case hw::kFunctionDriveLetters:
+      text += " ->";
+      append_register(text, "BX", call.result.bx);
+      append_register(text, "CX", call.result.cx);
+      break;
+    case hw::kFunctionDriveCheck:
+      text += " ->";
+      append_register(text, "BX", call.result.bx);
+      break;
+    case hw::kFunctionSendRequest:
+      text += " header=";
+      append_bytes(text, call.header);
+      text += " block=";
+      append_bytes(text, call.block);
+      break;
+    default:
+      text += " ->";
+      append_register(text, "AX", call.result.ax);
+      append_register(text, "BX", call.result.bx);
+      append_register(text, "CX", call.result.cx);
+      break;
+  }
+  return text;
+}
+
+void TraceWriter::mscdex(const hw::MscdexCall& call) { line(trace_line(call)); }
+
 void TraceWriter::port(const hw::PortAccess& access) {
   const std::string text = trace_line(access);
   out_.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -4,6 +4,10 @@
 //
 //   out 03C8 00     a port write: port, byte written
 //   in  022E FF     a port read: port, byte read
+//   mscdex 150B CX=0004 -> BX=ADAD
+//                   a CD-ROM extension call: function, CX on entry, what came back; for 1510h
+//                   the request header as sent and its control block after the answer (- for
+//                   none) instead
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hardware/cd_rom_extension.h"
 #include "hardware/port_bus.h"
 
 namespace vemko::host {
@@ -28,6 +33,8 @@ class TraceWriter {
   bool ok() const { return static_cast<bool>(out_); }
   // One port access as its trace line.
   void port(const hw::PortAccess& access);
+  // One CD-ROM extension call as its trace line.
+  void mscdex(const hw::MscdexCall& call);
   // Any other line, as it is; the line end is added.
   void line(std::string_view text);
 
@@ -38,5 +45,11 @@ class TraceWriter {
 
 // A port access as its trace line, without the line end ("out 03C8 00").
 std::string trace_line(const hw::PortAccess& access);
+// A CD-ROM extension call as its trace line, without the line end:
+//   1500h  "mscdex 1500 CX=0000 -> BX=0001 CX=0003"
+//   150Bh  "mscdex 150B CX=0004 -> BX=ADAD"
+//   1510h  "mscdex 1510 CX=0004 header=1A 00 0C ... block=02"
+//   others "mscdex 150C CX=0000 -> AX=1500 BX=0215 CX=0000"
+std::string trace_line(const hw::MscdexCall& call);
 
 }  // namespace vemko::host

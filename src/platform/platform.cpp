@@ -17,7 +17,8 @@ Platform::Platform(hw::Machine& machine, host::Host& host, PlatformConfig config
       blocks_(machine.memory(), config_.root),
       keyboard_(machine.keyboard(), host),
       timer_(machine.clock()),
-      io_(machine, host) {}
+      io_(machine, host),
+      data_segment_(machine) {}
 
 float Platform::clock() {
   return static_cast<float>(std::floor(machine_.clock().time_of_day_s() * 100.0) / 100.0);

@@ -8,6 +8,7 @@
 //   timer()    the idle timer event                              platform/idle_timer.h
 //   random()   the seeded pseudo-random numbers                  platform/random.h
 //   io()       ports, absolute memory, DMA buffers               platform/io.h
+//   data_segment()  blocks and built routines in the data segment  platform/data_segment.h
 //
 // and, here, the clock, the check point where the program waits, the environment, the command
 // line and the program's end.
@@ -24,6 +25,7 @@
 #include <string_view>
 
 #include "platform/block_load.h"
+#include "platform/data_segment.h"
 #include "platform/display.h"
 #include "platform/idle_timer.h"
 #include "platform/io.h"
@@ -59,6 +61,7 @@ class Platform {
   IdleTimer& timer() { return timer_; }
   Random& random() { return random_; }
   Io& io() { return io_; }
+  DataSegment& data_segment() { return data_segment_; }
 
   // Seconds since midnight, in hundredths.
   float clock();
@@ -83,6 +86,7 @@ class Platform {
   IdleTimer timer_;
   Random random_;
   Io io_;
+  DataSegment data_segment_;
 };
 
 }  // namespace vemko::platform

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cdaudio/cd_requests.h"
 #include "screen/wait_key.h"
 
 namespace vemko {
@@ -34,6 +35,8 @@ void ExitScreen(Game& g) {
   };
   for (const auto& line : lines) p.display().print_line(line);
   WaitKey(g);
+  // The music stops with the program; without the CD-ROM extension this ends the program itself.
+  ResetCdDrive(g);
   p.end_program();
 }
 

@@ -1,5 +1,6 @@
 #include "world/pause_menu.h"
 
+#include "cdaudio/cd_requests.h"
 #include "screen/menu_engine.h"
 #include "screen/pictures.h"
 #include "screen/text_over_pictures.h"
@@ -42,12 +43,14 @@ void PauseMenu(Game& g) {
         WaitKey(g);
         continue;
       case kCdOn:
+        PlayCdAudio(g);
         return;
       case kCdOff:
+      case kQuit:  // the music stops with the game
+        ResetCdDrive(g);
         return;
-      case kQuit:
-        return;
-      default:  // back to the game (3, 6), Esc, or an answer the menu should not give
+      case kBackToGame:
+      default:  // item 6 and Esc go back to the game as well
         return;
     }
   }

@@ -145,12 +145,15 @@ TEST_F(TitleAndMainMenuTest, TheFirstThreeItemsComeBackToAFreshMainMenuWithoutTh
     int item;
     std::vector<hw::BiosKey> leave;  // the keys that leave the sub-screen
     int sub_corner;                  // what the sub-screen shows in the corner
+    std::vector<int> cd;             // the CD requests' command codes
   };
   std::vector<hw::BiosKey> quit = QuitKeys();
   const Case cases[] = {
-      {"new game", 1, quit, 0},  // the world screen leaves its bottom band black
-      {"load game", 2, {kEsc}, kLoadGame},
-      {"options", 3, {kEsc}, kOptions},
+      // The world screen leaves its bottom band black. The music plays from the start of the
+      // game (reset, disk information, play) and stops with the pause menu's quit (reset).
+      {"new game", 1, quit, 0, {12, 3, 132, 12}},
+      {"load game", 2, {kEsc}, kLoadGame, {}},
+      {"options", 3, {kEsc}, kOptions, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +168,7 @@ TEST_F(TitleAndMainMenuTest, TheFirstThreeItemsComeBackToAFreshMainMenuWithoutTh
     EXPECT_EQ(ShotCorner("sub"), c.sub_corner);
     EXPECT_EQ(ShotCorner("back"), kMenu);
     EXPECT_TRUE(ShotHasHeading("back"));
+    EXPECT_EQ(TakeCdCommands(), c.cd);
   }
 }
 

@@ -36,13 +36,13 @@ TEST(TraceWriterTest, WritesEveryBusAccessInOrderAndOtherLinesAsGiven) {
     machine.ports().out(hw::kDacWriteIndexPort, 0x05);
     machine.ports().in(hw::kDacWriteIndexPort);
     trace.line("mscdex 150B CX=0004 -> BX=ADAD");
-    machine.ports().in(0x22E);  // nothing answers there
+    machine.ports().in(0x2E0);  // nothing answers there
     machine.ports().set_observer({});
     EXPECT_TRUE(trace.ok());
   }
   std::ifstream in(path, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(text, "out 03C8 05\nin  03C8 05\nmscdex 150B CX=0004 -> BX=ADAD\nin  022E FF\n");
+  EXPECT_EQ(text, "out 03C8 05\nin  03C8 05\nmscdex 150B CX=0004 -> BX=ADAD\nin  02E0 FF\n");
 }
 
 TEST(TraceWriterTest, AFileThatCannotBeOpenedIsNotOk) {

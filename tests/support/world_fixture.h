@@ -1,7 +1,7 @@
 #pragma once
 // A game over a small world written by the test: 20 tiles (0..12 ground, 13..19 obstacles), three
-// hero frames, the "default" palette and the pause menu, with helpers that say what a tile cell of
-// the screen must show.
+// hero frames, the "default" palette and the pause menu, and a CD-ROM extension that keeps the
+// requests it is sent; with helpers that say what a tile cell of the screen must show.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_redirector.h"
 #include "support/game_fixture.h"
 #include "support/world_files.h"
 #include "world/world_data.h"
@@ -29,6 +30,16 @@ class WorldFixture : public GameFixture {
     root.write("data/menus/menu.004", MenuFileText(7));
     LoadSprites(game);
     platform.display().set_graphics_mode();
+    platform.data_segment().set_interrupt_2f([this](hw::CpuRegisters& r) { redirector(r); });
+  }
+
+  // The command codes of the CD requests sent so far: 12 the reset, 3 the disk information, 132
+  // the play; and forgets them.
+  std::vector<int> TakeCdCommands() {
+    std::vector<int> commands;
+    for (const auto& request : redirector.requests) commands.push_back(request.header[2]);
+    redirector.requests.clear();
+    return commands;
   }
 
   void WriteMap(const std::string& name, const std::function<int(int x, int y)>& tile) {
@@ -66,6 +77,8 @@ class WorldFixture : public GameFixture {
         if (::testing::Test::HasFatalFailure()) return;
       }
   }
+
+  FakeRedirector redirector{machine.memory()};
 };
 
 }  // namespace vemko::testing

@@ -68,20 +68,24 @@ class PauseMenuTest : public testing::WorldFixture {
 };
 
 TEST_F(PauseMenuTest, AnswersOtherThanSaveAndCreditsReturnToTheGame) {
+  constexpr int kReset = 12, kDiskInfo = 3, kPlay = 132;
   struct Case {
     const char* what;
     std::vector<hw::BiosKey> keys;
     std::int16_t choice;
+    std::vector<int> cd;  // the CD requests sent
   };
   const Case cases[] = {
-      {"back to the game", Choose(3), 3}, {"CD on", Choose(4), 4}, {"CD off", Choose(5), 5},
-      {"item 6", Choose(6), 6},           {"quit", Choose(7), 7},  {"Esc", {kEsc}, 0},
+      {"back to the game", Choose(3), 3, {}}, {"CD on", Choose(4), 4, {kReset, kDiskInfo, kPlay}},
+      {"CD off", Choose(5), 5, {kReset}},     {"item 6", Choose(6), 6, {}},
+      {"quit", Choose(7), 7, {kReset}},       {"Esc", {kEsc}, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(Pause(c.keys));
     EXPECT_EQ(game.menuChoice, c.choice);
     EXPECT_EQ(host.steps_left(), 0u);
+    EXPECT_EQ(TakeCdCommands(), c.cd);
     // The pause picture with its heading in colour 255 on text row 4 stays on the screen.
     EXPECT_EQ(pixel(0, 199), kPauseColour);
     int heading_pixels = 0;
@@ -113,6 +117,7 @@ TEST_F(PauseMenuTest, TheSaveScreenWaitsForAKeyOnlyAfterARealSlotAndSavesNothing
     EXPECT_EQ(game.menuChoice, 0);
     EXPECT_EQ(host.steps_left(), 0u);
     EXPECT_EQ(Files(), before);
+    EXPECT_EQ(TakeCdCommands(), std::vector<int>{});
   }
 }
 

@@ -1,0 +1,133 @@
+#pragma once
+// A Sound Blaster Pro-class card: its digital sound processor (DSP) and its mixer.
+//
+// Ports, from the base port (0x220 unless built elsewhere)
+//   base+4   RW mixer register index
+//   base+5   RW mixer data of the selected register
+//   base+6   W  DSP reset: 1 holds the DSP in reset, the 0 that follows lets it go; it then
+//               answers 0xAA. A reset stops a transfer at once and turns the speaker off.
+//   base+10  R  DSP read data: the DSP's answer (the last one again when there is none)
+//   base+12  W  DSP command or command data
+//            R  write-buffer status: bit 7 set = busy; this DSP is always ready (0x7F)
+//   base+14  R  read-buffer status: bit 7 set = an answer waits at base+10 (0xFF, else 0x7F)
+// DSP commands
+//   0x40 tc      time constant: the DSP plays 1000000 / (256 - tc) samples a second
+//   0x14 lo hi   8-bit single-cycle DMA output of (hi * 256 + lo) + 1 unsigned mono bytes, taken
+//                one by one from the card's DMA channel at the DSP's rate
+//   0xD1 / 0xD3  speaker on / off (off: the transfer runs on, silently)
+//   anything else is ignored, and so are its data bytes, which are read as commands
+// Mixer registers, each two 4-bit levels: left in bits 4-7, right in bits 0-3. A level is
+// 2 dB of attenuation a step below 15 (0 dB); level 0 is silence.
+//   0x00  W  reset: every register back to its switch-on value
+//   0x04  voice (the DSP's output)        switch-on 0xCC (-6 dB each side)
+//   0x22  master (everything the card plays)  switch-on 0xCC
+//   0x28  CD audio                         switch-on 0xCC
+// Other registers keep and read back what is written, and do nothing.
+// The switch-on levels are a moderate middle setting, so that a program that never touches
+// the mixer is heard without being at full volume.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "hardware/audio_source.h"
+#include "hardware/dma8237.h"
+#include "hardware/port_bus.h"
+#include "hardware/stereo_gain.h"
+
+namespace vemko::hw {
+
+inline constexpr std::uint16_t kSbDefaultBase = 0x220;
+inline constexpr int kSbDefaultDmaChannel = 1;
+inline constexpr std::uint16_t kSbMixerIndexPort = 4;
+inline constexpr std::uint16_t kSbMixerDataPort = 5;
+inline constexpr std::uint16_t kSbDspResetPort = 6;
+inline constexpr std::uint16_t kSbDspReadDataPort = 10;
+inline constexpr std::uint16_t kSbDspWritePort = 12;
+inline constexpr std::uint16_t kSbDspReadStatusPort = 14;
+inline constexpr std::uint8_t kSbDspResetAnswer = 0xAA;
+
+inline constexpr std::uint8_t kDspSetTimeConstant = 0x40;
+inline constexpr std::uint8_t kDspDmaOutput8 = 0x14;
+inline constexpr std::uint8_t kDspSpeakerOn = 0xD1;
+inline constexpr std::uint8_t kDspSpeakerOff = 0xD3;
+
+inline constexpr std::uint8_t kMixerReset = 0x00;
+inline constexpr std::uint8_t kMixerVoice = 0x04;
+inline constexpr std::uint8_t kMixerMaster = 0x22;
+inline constexpr std::uint8_t kMixerCd = 0x28;
+inline constexpr std::uint8_t kMixerSwitchOnLevels = 0xCC;
+
+// The linear gain of one 4-bit mixer level: 2 dB less a step below 15, 0 for level 0.
+float mixer_level_gain(int level);
+// Both sides of a mixer register: the high nibble left, the low nibble right.
+StereoGain mixer_register_gain(std::uint8_t value);
+// The rate a time constant gives: 1000000 / (256 - tc) samples a second.
+double dsp_rate_hz(std::uint8_t time_constant);
+
+class SoundBlaster : public AudioSource {
+ public:
+  SoundBlaster(PortBus& bus, Dma8237& dma, std::uint16_t base_port = kSbDefaultBase,
+               int dma_channel = kSbDefaultDmaChannel);
+  ~SoundBlaster() override;
+  SoundBlaster(const SoundBlaster&) = delete;
+  SoundBlaster& operator=(const SoundBlaster&) = delete;
+
+  // The DSP's output at 44100 Hz through the voice level; silent with the speaker off.
+  void render(std::span<float> stereo) override;
+  // From a 0x14 command until its last byte has been heard, or a reset.
+  bool sounding() const override { return playing_; }
+
+  // What the mixer applies on top of its own sources: master for the DSP, CD x master for the
+  // CD drive.
+  StereoGain master_gain() const { return mixer_register_gain(mixer_[kMixerMaster]); }
+  StereoGain cd_gain() const { return mixer_register_gain(mixer_[kMixerCd]); }
+  StereoGain voice_gain() const { return mixer_register_gain(mixer_[kMixerVoice]); }
+  std::uint8_t mixer_register(std::uint8_t index) const { return mixer_[index]; }
+
+  bool speaker_on() const { return speaker_on_; }
+  std::uint8_t time_constant() const { return time_constant_; }
+  // Bytes of the running 0x14 transfer that the DSP has not yet taken from the DMA channel.
+  int transfer_bytes_left() const { return transfer_bytes_left_; }
+
+ private:
+  struct Resampler;
+
+  void write_reset(std::uint8_t value);
+  std::uint8_t read_data();
+  void write_dsp(std::uint8_t value);
+  void run_command();
+  void start_transfer(int length_bytes);
+  void stop_transfer();
+  void write_mixer(std::uint8_t value);
+  void reset_mixer();
+  // Feeds the resampler: the DSP's next samples from the DMA channel, full scale -1..1.
+  std::size_t pull_samples(const float** data, std::size_t requested);
+
+  Dma8237& dma_;
+  int dma_channel_;
+
+  bool in_reset_ = false;
+  bool answer_waiting_ = false;
+  std::uint8_t answer_ = kSbDspResetAnswer;
+  std::uint8_t command_ = 0;
+  std::vector<std::uint8_t> command_data_;
+  std::size_t command_data_needed_ = 0;
+  bool speaker_on_ = false;
+  std::uint8_t time_constant_ = 0;
+
+  bool playing_ = false;
+  int transfer_bytes_left_ = 0;
+  std::unique_ptr<Resampler> resampler_;
+  std::vector<float> input_;
+  std::vector<float> output_;
+
+  std::uint8_t mixer_index_ = 0;
+  std::array<std::uint8_t, 256> mixer_{};
+
+  std::array<PortBus::Mapping, 6> ports_;
+};
+
+}  // namespace vemko::hw

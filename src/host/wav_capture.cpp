@@ -1,0 +1,34 @@
+#include "host/wav_capture.h"
+
+#include <sndfile.h>
+
+#include "hardware/audio_source.h"
+
+namespace vemko::host {
+
+std::unique_ptr<WavCapture> WavCapture::open(const std::filesystem::path& path,
+                                             std::string& error) {
+  SF_INFO info{};
+  info.samplerate = hw::kAudioRate_hz;
+  info.channels = hw::kAudioChannels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    error = "cannot write the audio output " + path.string() + " (" + sf_strerror(nullptr) + ")";
+    return nullptr;
+  }
+  sf_command(file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+  return std::make_unique<WavCapture>(Passkey{}, file);
+}
+
+WavCapture::~WavCapture() { sf_close(file_); }
+
+void WavCapture::write(std::span<const std::int16_t> stereo) {
+  if (failed_ || stereo.empty()) return;
+  const sf_count_t frames = static_cast<sf_count_t>(stereo.size() / hw::kAudioChannels);
+  const sf_count_t written = sf_writef_short(file_, stereo.data(), frames);
+  frames_written_ += written;
+  if (written != frames) failed_ = true;
+}
+
+}  // namespace vemko::host

@@ -48,7 +48,7 @@ std::optional<double> parse_time_of_day(const std::string& text) {
 std::string usage_text() {
   return "Usage: vemko [options] [game arguments]\n"
          "Runs The Adventures of Vemko Brane Demo. Arguments that do not begin with -- go to the\n"
-         "game, joined by blanks.\n"
+         "game, joined by blanks: vemko /debug starts the exploration at once.\n"
          "\n"
          "  --root DIR         the game's directory (default: here if it holds Sprite.DAT or "
          "data/,\n"

@@ -77,6 +77,7 @@ TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
   const auto help = run_vemko(dir.path(), "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  EXPECT_NE(help.out.find("vemko /debug starts the exploration at once"), std::string::npos);
   const auto version = run_vemko(dir.path(), "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vemko ", 0), 0u);

@@ -57,7 +57,8 @@ Result<World> load_world(const fs::path& content) {
   auto world = make_world(*plan);
   if (!world) return Failure{world.error()};
   const WorldReport report = check_world(*world);
-  if (!report.unreachable_screens.empty()) return Failure{"the world is not whole:\n" + describe(report)};
+  if (!report.unreachable_screens.empty())
+    return Failure{"the world is not whole:\n" + describe(report)};
   return world;
 }
 
@@ -73,11 +74,13 @@ std::string build_content(const BuildPaths& paths) {
 
   auto menus = load_menus(paths.content);
   if (!menus) return menus.error();
-  for (const auto& [name, menu] : *menus) write_text(data / "menus" / ("menu." + name), menu_file_text(menu));
+  for (const auto& [name, menu] : *menus)
+    write_text(data / "menus" / ("menu." + name), menu_file_text(menu));
 
   PictureTexts texts;
-  for (auto [file, lines] : {std::pair{"copyright.txt", &texts.copyright},
-                             std::pair{"credits.txt", &texts.credits}, std::pair{"about.txt", &texts.about}}) {
+  for (auto [file, lines] :
+       {std::pair{"copyright.txt", &texts.copyright}, std::pair{"credits.txt", &texts.credits},
+        std::pair{"about.txt", &texts.about}}) {
     auto text = read_file_text(paths.content / "text" / file);
     if (!text) return text.error();
     *lines = text_lines(*text);
@@ -102,7 +105,8 @@ std::string build_content(const BuildPaths& paths) {
   if (!world) return world.error();
   for (int wy = 0; wy < kWorldScreens; ++wy)
     for (int wx = 0; wx < kWorldScreens; ++wx)
-      write_text(data / "maps" / map_file_name(wx, wy), map_file_text((*world)[kWorldScreens * wy + wx]));
+      write_text(data / "maps" / map_file_name(wx, wy),
+                 map_file_text((*world)[kWorldScreens * wy + wx]));
 
   if (error.empty()) error = write_sample_wav(data / "wavs" / "Quorlin.WAV", logo_jingle());
   if (error.empty()) error = write_sample_wav(data / "wavs" / "welcome.WAV", welcome_sound());

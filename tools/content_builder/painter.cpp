@@ -9,8 +9,8 @@ namespace vemko::tools {
 
 namespace {
 // 4 x 4 ordered-dither thresholds, (k + 0.5) / 16.
-constexpr std::array<std::array<int, 4>, 4> kBayer{{{0, 8, 2, 10}, {12, 4, 14, 6},
-                                                      {3, 11, 1, 9}, {15, 7, 13, 5}}};
+constexpr std::array<std::array<int, 4>, 4> kBayer{
+    {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}}};
 }  // namespace
 
 Colour mix(const Colour& a, const Colour& b, float t) {
@@ -33,7 +33,8 @@ Ramp Painter::add_ramp(int first, int count, std::initializer_list<Colour> stops
     const float t = count == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(count - 1);
     const float at = t * static_cast<float>(s.size() - 1);
     const std::size_t k = std::min(static_cast<std::size_t>(at), s.size() - 2);
-    palette_[first + i] = to_dac(s.size() == 1 ? s[0] : mix(s[k], s[k + 1], at - static_cast<float>(k)));
+    palette_[first + i] =
+        to_dac(s.size() == 1 ? s[0] : mix(s[k], s[k + 1], at - static_cast<float>(k)));
   }
   return {first, count};
 }
@@ -105,7 +106,8 @@ void Painter::title_text(int x_centre, int y, std::string_view s, int font_heigh
       if (dx != 0 || dy != 0) text(x + dx, y + dy, s, font_height, scale_x, scale_y, dark);
   text(x, y, s, font_height, scale_x, scale_y, [&](int px, int py) {
     const float t = static_cast<float>(py - y) / static_cast<float>(std::max(1, h - 1));
-    const float level = light * (1.0f - 0.75f * t) + 0.1f * std::sin(static_cast<float>(px) * 0.15f);
+    const float level =
+        light * (1.0f - 0.75f * t) + 0.1f * std::sin(static_cast<float>(px) * 0.15f);
     return shade_index(px, py, fill, level);
   });
 }

@@ -44,7 +44,9 @@ class Painter {
   std::uint8_t get(int x, int y) const;
   // The ramp entry for `level`, dithered by the pixel's place.
   std::uint8_t shade_index(int x, int y, const Ramp& ramp, float level) const;
-  void shade(int x, int y, const Ramp& ramp, float level) { set(x, y, shade_index(x, y, ramp, level)); }
+  void shade(int x, int y, const Ramp& ramp, float level) {
+    set(x, y, shade_index(x, y, ramp, level));
+  }
 
   // Every pixel for which the function gives a level (negative: leave the pixel).
   void paint(const Ramp& ramp, const std::function<float(int x, int y)>& level_at);

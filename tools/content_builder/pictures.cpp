@@ -20,8 +20,9 @@ PictureFile finish(const Painter& p) {
 }
 
 Ramp gold_ramp(Painter& p) {
-  return p.add_ramp(art_ramp(6).first, kArtRampLength,
-                    {{0.36f, 0.18f, 0.04f}, {0.82f, 0.56f, 0.14f}, {1.0f, 0.88f, 0.46f}, {1, 1, 0.9f}});
+  return p.add_ramp(
+      art_ramp(6).first, kArtRampLength,
+      {{0.36f, 0.18f, 0.04f}, {0.82f, 0.56f, 0.14f}, {1.0f, 0.88f, 0.46f}, {1, 1, 0.9f}});
 }
 Ramp silver_ramp(Painter& p) {
   return p.add_ramp(art_ramp(7).first, kArtRampLength,
@@ -36,7 +37,8 @@ void panel_for(Painter& p, const MenuFile& m) {
 }
 
 // The Quorlin emblem: a gold ring with a tail, lit from the top left, a silver star inside.
-void paint_emblem(Painter& p, float cx, float cy, float radius, const Ramp& gold, const Ramp& silver) {
+void paint_emblem(Painter& p, float cx, float cy, float radius, const Ramp& gold,
+                  const Ramp& silver) {
   const float thickness = radius * 0.28f;
   const int r = static_cast<int>(radius * 1.9f);
   for (int y = static_cast<int>(cy) - r; y <= static_cast<int>(cy) + r; ++y) {
@@ -46,19 +48,24 @@ void paint_emblem(Painter& p, float cx, float cy, float radius, const Ramp& gold
       const float ring = std::abs(d - radius) / thickness;  // 0 in the ring's middle, 1 at its edge
       // The tail: a bar from inside the ring down to the right.
       const float tx = (dx + dy) / std::sqrt(2.0f), ty = (dy - dx) / std::sqrt(2.0f);
-      const bool tail = tx > radius * 0.45f && tx < radius * 1.55f && std::abs(ty) < thickness * 0.75f;
+      const bool tail =
+          tx > radius * 0.45f && tx < radius * 1.55f && std::abs(ty) < thickness * 0.75f;
       if (ring < 1.0f || tail) {
-        const float nz = tail ? std::sqrt(std::max(0.0f, 1 - std::pow(ty / (thickness * 0.75f), 2.0f)))
-                              : std::sqrt(std::max(0.0f, 1 - ring * ring));
+        const float nz =
+            tail ? std::sqrt(std::max(0.0f, 1 - std::pow(ty / (thickness * 0.75f), 2.0f)))
+                 : std::sqrt(std::max(0.0f, 1 - ring * ring));
         const float nx = tail ? 0.0f : (dx / std::max(d, 1.0f)) * (d > radius ? 1 : -1) * ring;
-        const float ny = tail ? -ty / (thickness * 0.75f) : (dy / std::max(d, 1.0f)) * (d > radius ? 1 : -1) * ring;
-        const float light = std::clamp(0.25f + 0.75f * (-0.5f * nx - 0.6f * ny + 0.62f * nz), 0.0f, 1.0f);
+        const float ny = tail ? -ty / (thickness * 0.75f)
+                              : (dy / std::max(d, 1.0f)) * (d > radius ? 1 : -1) * ring;
+        const float light =
+            std::clamp(0.25f + 0.75f * (-0.5f * nx - 0.6f * ny + 0.62f * nz), 0.0f, 1.0f);
         p.shade(x, y, gold, light);
         continue;
       }
       // A four-pointed star in the middle.
       const float ax = std::abs(dx), ay = std::abs(dy);
-      const float star = std::pow(ax / (radius * 0.55f), 0.6f) + std::pow(ay / (radius * 0.55f), 0.6f);
+      const float star =
+          std::pow(ax / (radius * 0.55f), 0.6f) + std::pow(ay / (radius * 0.55f), 0.6f);
       if (d < radius - thickness && star < 1.0f) p.shade(x, y, silver, 1.0f - 0.7f * star);
     }
   }

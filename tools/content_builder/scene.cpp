@@ -18,32 +18,58 @@ void add_shared_colours(Painter& p) {
 }
 
 SceneLight morning_light() {
-  return {{0.10f, 0.26f, 0.62f}, {0.78f, 0.88f, 0.98f}, {1.0f, 0.96f, 0.70f},
-          {0.42f, 0.48f, 0.70f}, {0.08f, 0.30f, 0.10f}, {0.50f, 0.78f, 0.30f},
-          {0.04f, 0.20f, 0.10f}, {0.20f, 0.44f, 0.72f}, 250, 52, 7};
+  return {{0.10f, 0.26f, 0.62f},
+          {0.78f, 0.88f, 0.98f},
+          {1.0f, 0.96f, 0.70f},
+          {0.42f, 0.48f, 0.70f},
+          {0.08f, 0.30f, 0.10f},
+          {0.50f, 0.78f, 0.30f},
+          {0.04f, 0.20f, 0.10f},
+          {0.20f, 0.44f, 0.72f},
+          250,
+          52,
+          7};
 }
 
 SceneLight dusk_light() {
-  return {{0.10f, 0.06f, 0.28f}, {0.98f, 0.56f, 0.28f}, {1.0f, 0.86f, 0.40f},
-          {0.36f, 0.22f, 0.42f}, {0.06f, 0.10f, 0.10f}, {0.34f, 0.40f, 0.20f},
-          {0.03f, 0.06f, 0.08f}, {0.40f, 0.28f, 0.44f}, 82, 120, 11};
+  return {{0.10f, 0.06f, 0.28f},
+          {0.98f, 0.56f, 0.28f},
+          {1.0f, 0.86f, 0.40f},
+          {0.36f, 0.22f, 0.42f},
+          {0.06f, 0.10f, 0.10f},
+          {0.34f, 0.40f, 0.20f},
+          {0.03f, 0.06f, 0.08f},
+          {0.40f, 0.28f, 0.44f},
+          82,
+          120,
+          11};
 }
 
 SceneLight night_light() {
-  return {{0.01f, 0.02f, 0.08f}, {0.10f, 0.16f, 0.36f}, {0.92f, 0.94f, 1.0f},
-          {0.12f, 0.14f, 0.28f}, {0.02f, 0.05f, 0.08f}, {0.10f, 0.20f, 0.22f},
-          {0.01f, 0.03f, 0.05f}, {0.08f, 0.14f, 0.30f}, 64, 44, 23};
+  return {{0.01f, 0.02f, 0.08f},
+          {0.10f, 0.16f, 0.36f},
+          {0.92f, 0.94f, 1.0f},
+          {0.12f, 0.14f, 0.28f},
+          {0.02f, 0.05f, 0.08f},
+          {0.10f, 0.20f, 0.22f},
+          {0.01f, 0.03f, 0.05f},
+          {0.08f, 0.14f, 0.30f},
+          64,
+          44,
+          23};
 }
 
 void paint_landscape(Painter& p, const SceneLight& L) {
   const Ramp sky = p.add_ramp(art_ramp(0).first, kArtRampLength, {L.sky_top, L.sky_horizon});
-  const Ramp sun = p.add_ramp(art_ramp(1).first, kArtRampLength, {L.sky_horizon, L.sun, {1, 1, 0.95f}});
-  const Ramp mountains = p.add_ramp(art_ramp(2).first, kArtRampLength,
-                                    {mix(L.mountains, {0, 0, 0}, 0.5f), L.mountains,
-                                     mix(L.mountains, L.sky_horizon, 0.6f)});
+  const Ramp sun =
+      p.add_ramp(art_ramp(1).first, kArtRampLength, {L.sky_horizon, L.sun, {1, 1, 0.95f}});
+  const Ramp mountains = p.add_ramp(
+      art_ramp(2).first, kArtRampLength,
+      {mix(L.mountains, {0, 0, 0}, 0.5f), L.mountains, mix(L.mountains, L.sky_horizon, 0.6f)});
   const Ramp hills = p.add_ramp(art_ramp(3).first, kArtRampLength, {L.hills_dark, L.hills_light});
-  const Ramp trees = p.add_ramp(art_ramp(4).first, kArtRampLength,
-                                {mix(L.trees, {0, 0, 0}, 0.5f), L.trees, mix(L.trees, L.hills_light, 0.6f)});
+  const Ramp trees =
+      p.add_ramp(art_ramp(4).first, kArtRampLength,
+                 {mix(L.trees, {0, 0, 0}, 0.5f), L.trees, mix(L.trees, L.hills_light, 0.6f)});
   const Ramp water = p.add_ramp(art_ramp(5).first, kArtRampLength,
                                 {mix(L.water, {0, 0, 0}, 0.6f), L.water, L.sky_horizon, L.sun});
   const int w = p.width(), h = p.height();
@@ -72,16 +98,17 @@ void paint_landscape(Painter& p, const SceneLight& L) {
         const float n = fractal_noise(fx, fy, 40, L.seed + 3, 4);
         const float top = near_ridge(fx);
         const float slope = near_ridge(fx + 2) - near_ridge(fx - 2);
-        p.shade(x, y, hills, std::clamp(0.35f + 0.8f * (n - 0.5f) - 0.12f * slope -
-                                            0.004f * (fy - top),
-                                        0.0f, 1.0f));
+        p.shade(x, y, hills,
+                std::clamp(0.35f + 0.8f * (n - 0.5f) - 0.12f * slope - 0.004f * (fy - top), 0.0f,
+                           1.0f));
         continue;
       }
       if (fy >= far_ridge(fx)) {
         const float n = fractal_noise(fx, fy, 24, L.seed + 5, 3);
         const float slope = far_ridge(fx + 2) - far_ridge(fx - 2);
         const float haze = (fy - far_ridge(fx)) / 60.0f;
-        p.shade(x, y, mountains, std::clamp(0.3f + 0.5f * (n - 0.5f) - 0.1f * slope + 0.5f * haze, 0.0f, 1.0f));
+        p.shade(x, y, mountains,
+                std::clamp(0.3f + 0.5f * (n - 0.5f) - 0.1f * slope + 0.5f * haze, 0.0f, 1.0f));
         continue;
       }
       if (ds < 14) {
@@ -145,7 +172,8 @@ void paint_night_sky(Painter& p, std::uint32_t seed) {
     return 0.1f + 0.45f * static_cast<float>(y) / 200.0f + 0.35f * (n - 0.5f);
   });
   for (int i = 0; i < 260; ++i) {
-    const int x = static_cast<int>(hash01(i, 0, seed) * 320), y = static_cast<int>(hash01(i, 1, seed) * 200);
+    const int x = static_cast<int>(hash01(i, 0, seed) * 320),
+              y = static_cast<int>(hash01(i, 1, seed) * 200);
     const float b = hash01(i, 2, seed);
     p.shade(x, y, stars, b);
     if (b > 0.9f) {

@@ -20,9 +20,10 @@ std::vector<std::string> text_lines(const std::string& text) {
 Result<MenuFile> parse_menu_source(const std::string& text) {
   MenuFile menu;
   bool items = false;
-  std::map<std::string, std::int16_t*> fields{{"left", &menu.left},         {"top", &menu.top},
-                                              {"width", &menu.width},       {"frame", &menu.frame_colour},
-                                              {"item", &menu.item_colour},  {"selected", &menu.selected_colour}};
+  std::map<std::string, std::int16_t*> fields{
+      {"left", &menu.left},        {"top", &menu.top},
+      {"width", &menu.width},      {"frame", &menu.frame_colour},
+      {"item", &menu.item_colour}, {"selected", &menu.selected_colour}};
   for (const std::string& line : text_lines(text)) {
     if (line.empty() || line[0] == '#') continue;
     if (items) {
@@ -50,7 +51,7 @@ Result<MenuFile> parse_menu_source(const std::string& text) {
 
 Result<HeroFrame> parse_frame_source(const std::string& text) {
   using namespace world_colour;
-  const std::map<char, std::uint8_t> colours{{'K', kBlack}, {'S', kSkin}, {'s', kSkinShade},
+  const std::map<char, std::uint8_t> colours{{'K', kBlack}, {'S', kSkin},  {'s', kSkinShade},
                                              {'H', kHair},  {'T', kTunic}, {'t', kTunicShade},
                                              {'B', kBelt},  {'b', kBoots}, {'W', kWhite}};
   std::vector<std::string> rows;
@@ -66,7 +67,8 @@ Result<HeroFrame> parse_frame_source(const std::string& text) {
       const char c = rows[y][x];
       if (c == '.') continue;
       const auto found = colours.find(c);
-      if (found == colours.end()) return Failure{std::string("frame source: unknown colour letter ") + c};
+      if (found == colours.end())
+        return Failure{std::string("frame source: unknown colour letter ") + c};
       frame[kFrameSize * y + x] = found->second;
     }
   }

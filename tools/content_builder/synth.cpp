@@ -15,8 +15,10 @@ double note_hz(const std::string& name) {
   if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return 0;
   int semitone = kSemitone[name[0] - 'A'];
   std::size_t i = 1;
-  if (name[i] == '#') semitone += 1, ++i;
-  else if (name[i] == 'b') semitone -= 1, ++i;
+  if (name[i] == '#')
+    semitone += 1, ++i;
+  else if (name[i] == 'b')
+    semitone -= 1, ++i;
   if (i >= name.size() || name[i] < '0' || name[i] > '8') return 0;
   const int octave = name[i] - '0';
   const int midi = 12 * (octave + 1) + semitone;
@@ -28,7 +30,8 @@ MixBuffer::MixBuffer(int rate_hz, int channels, double length_s)
       channels_(channels),
       samples_(static_cast<std::size_t>(std::ceil(length_s * rate_hz)) * channels, 0.0f) {}
 
-void MixBuffer::add(Voice voice, double hz, double start_s, double length_s, double loudness, double pan) {
+void MixBuffer::add(Voice voice, double hz, double start_s, double length_s, double loudness,
+                    double pan) {
   const auto first = static_cast<std::int64_t>(start_s * rate_hz_);
   const double tail_s = voice == Voice::kBell ? 1.2 : voice == Voice::kPad ? 0.6 : 0.12;
   const auto count = static_cast<std::int64_t>((length_s + tail_s) * rate_hz_);
@@ -43,27 +46,31 @@ void MixBuffer::add(Voice voice, double hz, double start_s, double length_s, dou
     switch (voice) {
       case Voice::kBell: {
         const double env = std::exp(-t * 3.0);
-        v = env * std::sin(kTwoPi * hz * t + 1.8 * std::exp(-t * 5) * std::sin(kTwoPi * hz * 3.5 * t));
+        v = env *
+            std::sin(kTwoPi * hz * t + 1.8 * std::exp(-t * 5) * std::sin(kTwoPi * hz * 3.5 * t));
         v += 0.25 * env * std::exp(-t * 4) * std::sin(kTwoPi * hz * 2.76 * t);
         break;
       }
       case Voice::kPluck: {
         const double env = std::exp(-t * 6.0);
-        v = env * (std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t) * std::exp(-t * 8));
+        v = env *
+            (std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t) * std::exp(-t * 8));
         break;
       }
       case Voice::kSquare: {
         const double env = std::min(1.0, t * 60) * (0.7 + 0.3 * std::exp(-t * 4));
         const double vib = 1 + 0.004 * std::sin(kTwoPi * 5.5 * t) * std::min(1.0, t * 2);
         double s = 0;
-        for (int k = 1; k <= 9; k += 2) s += std::sin(kTwoPi * hz * vib * k * t) / k * std::exp(-0.12 * k);
+        for (int k = 1; k <= 9; k += 2)
+          s += std::sin(kTwoPi * hz * vib * k * t) / k * std::exp(-0.12 * k);
         v = 0.8 * env * s;
         break;
       }
       case Voice::kBrass: {
         const double env = std::min(1.0, t * 25) * (0.8 + 0.2 * std::exp(-t * 3));
         double s = 0;
-        for (int k = 1; k <= 6; ++k) s += std::sin(kTwoPi * hz * k * t) / (k * k) * std::min(1.0, t * (12 - k));
+        for (int k = 1; k <= 6; ++k)
+          s += std::sin(kTwoPi * hz * k * t) / (k * k) * std::min(1.0, t * (12 - k));
         v = env * s;
         break;
       }
@@ -87,9 +94,11 @@ void MixBuffer::add(Voice voice, double hz, double start_s, double length_s, dou
       case Voice::kSnare:
       case Voice::kHat: {
         noise_ = noise_ * 1664525u + 1013904223u;
-        const double white = static_cast<double>(noise_ >> 8) / static_cast<double>(1u << 24) * 2 - 1;
-        v = voice == Voice::kHat ? white * std::exp(-t * 60) * 0.5
-                                 : (white * 0.7 + 0.3 * std::sin(kTwoPi * 190 * t)) * std::exp(-t * 18);
+        const double white =
+            static_cast<double>(noise_ >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+        v = voice == Voice::kHat
+                ? white * std::exp(-t * 60) * 0.5
+                : (white * 0.7 + 0.3 * std::sin(kTwoPi * 190 * t)) * std::exp(-t * 18);
         break;
       }
     }

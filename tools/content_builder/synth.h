@@ -18,8 +18,10 @@ class MixBuffer {
  public:
   MixBuffer(int rate_hz, int channels, double length_s);
   int rate_hz() const { return rate_hz_; }
-  // Adds a note starting at start_s, of length_s, at the given loudness and pan (-1 left .. 1 right).
-  void add(Voice voice, double hz, double start_s, double length_s, double loudness, double pan = 0);
+  // Adds a note starting at start_s, of length_s, at the given loudness and pan (-1 left .. 1
+  // right).
+  void add(Voice voice, double hz, double start_s, double length_s, double loudness,
+           double pan = 0);
   // A short echo for space, then scales the peak to `peak`.
   void finish(double echo_s, double echo_level, double peak);
   const std::vector<float>& samples() const { return samples_; }

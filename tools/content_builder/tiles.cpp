@@ -12,8 +12,22 @@ namespace {
 
 // Sixteen ramps of sixteen entries, ramp n at 16 * n.
 enum RampId {
-  kGreys, kGrassRamp, kForestRamp, kWaterRamp, kSandRamp, kWoodRamp, kStoneRamp, kRoofRamp,
-  kSkinRamp, kClothRamp, kYellowRamp, kRedRamp, kPurpleRamp, kHillRamp, kFoamRamp, kGoldRamp
+  kGreys,
+  kGrassRamp,
+  kForestRamp,
+  kWaterRamp,
+  kSandRamp,
+  kWoodRamp,
+  kStoneRamp,
+  kRoofRamp,
+  kSkinRamp,
+  kClothRamp,
+  kYellowRamp,
+  kRedRamp,
+  kPurpleRamp,
+  kHillRamp,
+  kFoamRamp,
+  kGoldRamp
 };
 
 struct TileCanvas {
@@ -21,7 +35,9 @@ struct TileCanvas {
   void set(int x, int y, std::uint8_t c) {
     if (x >= 0 && y >= 0 && x < kTileSize && y < kTileSize) tile[kTileSize * y + x] = c;
   }
-  std::uint8_t get(int x, int y) const { return tile[kTileSize * std::clamp(y, 0, 15) + std::clamp(x, 0, 15)]; }
+  std::uint8_t get(int x, int y) const {
+    return tile[kTileSize * std::clamp(y, 0, 15) + std::clamp(x, 0, 15)];
+  }
 };
 
 std::uint8_t ramp_index(RampId r, float level) {
@@ -43,7 +59,8 @@ void ground(TileCanvas c, RampId r, float base, float spread, std::uint32_t seed
 void grass(TileCanvas c, std::uint32_t seed) {
   ground(c, kGrassRamp, 0.5f, 0.35f, seed);
   for (int i = 0; i < 10; ++i) {  // blades
-    const int x = static_cast<int>(hash01(i, 0, seed) * 16), y = static_cast<int>(hash01(i, 1, seed) * 15);
+    const int x = static_cast<int>(hash01(i, 0, seed) * 16),
+              y = static_cast<int>(hash01(i, 1, seed) * 15);
     c.set(x, y, ramp_index(kGrassRamp, 0.85f));
     c.set(x, y + 1, ramp_index(kGrassRamp, 0.25f));
   }
@@ -52,14 +69,16 @@ void grass(TileCanvas c, std::uint32_t seed) {
 void hill_grass(TileCanvas c, std::uint32_t seed) {
   ground(c, kHillRamp, 0.55f, 0.35f, seed);
   for (int i = 0; i < 8; ++i) {
-    const int x = static_cast<int>(hash01(i, 0, seed) * 16), y = static_cast<int>(hash01(i, 1, seed) * 15);
+    const int x = static_cast<int>(hash01(i, 0, seed) * 16),
+              y = static_cast<int>(hash01(i, 1, seed) * 15);
     c.set(x, y, ramp_index(kHillRamp, 0.9f));
   }
 }
 
 void flowers(TileCanvas c, RampId colour, std::uint32_t seed) {
   for (int i = 0; i < 6; ++i) {
-    const int x = 1 + static_cast<int>(hash01(i, 5, seed) * 13), y = 1 + static_cast<int>(hash01(i, 6, seed) * 13);
+    const int x = 1 + static_cast<int>(hash01(i, 5, seed) * 13),
+              y = 1 + static_cast<int>(hash01(i, 6, seed) * 13);
     c.set(x, y, ramp_index(colour, 0.95f));
     c.set(x - 1, y, ramp_index(colour, 0.7f));
     c.set(x + 1, y, ramp_index(colour, 0.7f));
@@ -75,8 +94,9 @@ void cobbles(TileCanvas c) {
       const int bx = (x + shift) % 6, by = y % 4;
       const bool joint = bx == 0 || by == 0;
       const float n = hash01((x + shift) / 6, row, 31);
-      c.set(x, y, joint ? ramp_index(kStoneRamp, 0.25f)
-                        : ramp_index(kStoneRamp, 0.55f + 0.25f * n - 0.08f * static_cast<float>(by)));
+      c.set(x, y,
+            joint ? ramp_index(kStoneRamp, 0.25f)
+                  : ramp_index(kStoneRamp, 0.55f + 0.25f * n - 0.08f * static_cast<float>(by)));
     }
   }
 }
@@ -91,10 +111,12 @@ void planks(TileCanvas c, bool east_west, bool over_water) {
       }
       const bool rail = over_water && (along == 2 || along == 13);
       const bool gap = across % 4 == 3;
-      const float grain = 0.15f * std::sin(static_cast<float>(along) * 1.3f + static_cast<float>(across / 4));
-      c.set(x, y, rail ? ramp_index(kWoodRamp, 0.2f)
-                       : gap ? ramp_index(kWoodRamp, 0.3f)
-                             : ramp_index(kWoodRamp, 0.6f + grain + 0.1f * hash01(across / 4, 0, 9)));
+      const float grain =
+          0.15f * std::sin(static_cast<float>(along) * 1.3f + static_cast<float>(across / 4));
+      c.set(x, y,
+            rail  ? ramp_index(kWoodRamp, 0.2f)
+            : gap ? ramp_index(kWoodRamp, 0.3f)
+                  : ramp_index(kWoodRamp, 0.6f + grain + 0.1f * hash01(across / 4, 0, 9)));
     }
   }
 }
@@ -133,14 +155,16 @@ void oak(TileCanvas c, std::uint32_t seed, float size) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const float dx = static_cast<float>(x) - cx, dy = static_cast<float>(y) - cy;
-      const float lumpy = r * (0.85f + 0.25f * value_noise(std::atan2(dy, dx) * 3.0f + 10.0f, 0, 1, seed));
+      const float lumpy =
+          r * (0.85f + 0.25f * value_noise(std::atan2(dy, dx) * 3.0f + 10.0f, 0, 1, seed));
       const float d = std::hypot(dx, dy);
       if (d > lumpy) {
         if (y >= 13 && std::abs(dx) < r * 0.9f && d < lumpy + 4 && c.get(x, y) / 16 != kWoodRamp)
           c.set(x, y, ramp_index(kGrassRamp, 0.1f));  // the shadow at its foot
         continue;
       }
-      const float light = 0.55f - 0.45f * (dx + dy) / (2 * r) - 0.3f * d / r + 0.25f * hash01(x, y, seed);
+      const float light =
+          0.55f - 0.45f * (dx + dy) / (2 * r) - 0.3f * d / r + 0.25f * hash01(x, y, seed);
       c.set(x, y, ramp_index(kForestRamp, light));
     }
   }
@@ -156,7 +180,9 @@ void pine(TileCanvas c, std::uint32_t seed) {
     for (int x = 0; x < 16; ++x) {
       const float dx = static_cast<float>(x) - 7.5f - lean * (1 - t);
       if (std::abs(dx) > half) continue;
-      c.set(x, y, ramp_index(kForestRamp, 0.5f - 0.35f * dx / half - 0.25f * t + 0.2f * hash01(x, y, seed)));
+      c.set(x, y,
+            ramp_index(kForestRamp,
+                       0.5f - 0.35f * dx / half - 0.25f * t + 0.2f * hash01(x, y, seed)));
     }
   }
 }
@@ -169,11 +195,14 @@ void boulder(TileCanvas c, std::uint32_t seed) {
       const float dx = (static_cast<float>(x) - cx) / rx, dy = (static_cast<float>(y) - cy) / ry;
       const float d = std::hypot(dx, dy);
       if (d > 1.0f + 0.15f * value_noise(static_cast<float>(x), static_cast<float>(y), 3, seed)) {
-        if (dy > 0.3f && d < 1.35f) c.set(x, y, ramp_index(static_cast<RampId>(c.get(x, y) / 16), 0.1f));
+        if (dy > 0.3f && d < 1.35f)
+          c.set(x, y, ramp_index(static_cast<RampId>(c.get(x, y) / 16), 0.1f));
         continue;
       }
       const float nz = std::sqrt(std::max(0.0f, 1 - d * d));
-      c.set(x, y, ramp_index(kStoneRamp, 0.2f + 0.5f * nz - 0.3f * (dx + dy) + 0.15f * hash01(x, y, seed)));
+      c.set(
+          x, y,
+          ramp_index(kStoneRamp, 0.2f + 0.5f * nz - 0.3f * (dx + dy) + 0.15f * hash01(x, y, seed)));
     }
   }
 }
@@ -183,8 +212,10 @@ void wall(TileCanvas c) {
     for (int x = 0; x < kTileSize; ++x) {
       const int row = y / 5, shift = (row % 2) * 4, bx = (x + shift) % 8, by = y % 5;
       const bool joint = bx == 0 || by == 4;
-      c.set(x, y, joint ? ramp_index(kStoneRamp, 0.15f)
-                        : ramp_index(kStoneRamp, 0.45f + 0.2f * hash01((x + shift) / 8, row, 2) - 0.06f * static_cast<float>(by)));
+      c.set(x, y,
+            joint ? ramp_index(kStoneRamp, 0.15f)
+                  : ramp_index(kStoneRamp, 0.45f + 0.2f * hash01((x + shift) / 8, row, 2) -
+                                               0.06f * static_cast<float>(by)));
     }
   }
 }
@@ -204,8 +235,10 @@ void fence(TileCanvas c, bool east_west) {
   for (int post : {2, 13}) {
     for (int j = 2; j < 14; ++j) {
       for (int k = 0; k < 2; ++k) {
-        if (east_west) c.set(post + k, j, ramp_index(kWoodRamp, k == 0 ? 0.8f : 0.4f));
-        else c.set(j, post + k, ramp_index(kWoodRamp, k == 0 ? 0.8f : 0.4f));
+        if (east_west)
+          c.set(post + k, j, ramp_index(kWoodRamp, k == 0 ? 0.8f : 0.4f));
+        else
+          c.set(j, post + k, ramp_index(kWoodRamp, k == 0 ? 0.8f : 0.4f));
       }
     }
   }
@@ -235,12 +268,17 @@ void house_wall(TileCanvas c, int kind) {  // 0 plain, 1 window, 2 door
   if (kind == 1) {
     for (int y = 4; y < 11; ++y)
       for (int x = 4; x < 12; ++x)
-        c.set(x, y, (x == 7 || x == 8 || y == 7) ? ramp_index(kWoodRamp, 0.4f)
-                                                 : ramp_index(kYellowRamp, 0.5f + 0.05f * static_cast<float>(11 - y)));
+        c.set(x, y,
+              (x == 7 || x == 8 || y == 7)
+                  ? ramp_index(kWoodRamp, 0.4f)
+                  : ramp_index(kYellowRamp, 0.5f + 0.05f * static_cast<float>(11 - y)));
   } else if (kind == 2) {
     for (int y = 3; y < 16; ++y)
       for (int x = 4; x < 12; ++x)
-        c.set(x, y, ramp_index(kWoodRamp, (x == 4 || x == 11 || y == 3) ? 0.2f : 0.5f + 0.1f * static_cast<float>(x % 2)));
+        c.set(x, y,
+              ramp_index(kWoodRamp, (x == 4 || x == 11 || y == 3)
+                                        ? 0.2f
+                                        : 0.5f + 0.1f * static_cast<float>(x % 2)));
     c.set(10, 10, ramp_index(kGoldRamp, 0.9f));
   }
 }
@@ -250,8 +288,10 @@ void well(TileCanvas c) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const float d = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) - 8.5f);
-      if (d < 3.5f) c.set(x, y, ramp_index(kWaterRamp, 0.2f + 0.1f * hash01(x, y, 2)));
-      else if (d < 6.5f) c.set(x, y, ramp_index(kStoneRamp, 0.75f - 0.08f * (static_cast<float>(x + y) - 16) / 2));
+      if (d < 3.5f)
+        c.set(x, y, ramp_index(kWaterRamp, 0.2f + 0.1f * hash01(x, y, 2)));
+      else if (d < 6.5f)
+        c.set(x, y, ramp_index(kStoneRamp, 0.75f - 0.08f * (static_cast<float>(x + y) - 16) / 2));
     }
   }
   for (int x = 2; x < 14; ++x) c.set(x, 1, ramp_index(kWoodRamp, 0.6f));
@@ -264,8 +304,11 @@ void well(TileCanvas c) {
 void cliff(TileCanvas c) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
-      const float strata = std::sin(static_cast<float>(y) * 1.6f + 2.0f * value_noise(static_cast<float>(x), 0, 4, 6));
-      c.set(x, y, ramp_index(kStoneRamp, 0.4f + 0.15f * strata + 0.15f * hash01(x, y, 7) - (y > 12 ? 0.2f : 0.0f)));
+      const float strata = std::sin(static_cast<float>(y) * 1.6f +
+                                    2.0f * value_noise(static_cast<float>(x), 0, 4, 6));
+      c.set(x, y,
+            ramp_index(kStoneRamp,
+                       0.4f + 0.15f * strata + 0.15f * hash01(x, y, 7) - (y > 12 ? 0.2f : 0.0f)));
     }
   }
 }
@@ -274,7 +317,8 @@ void reeds(TileCanvas c) {
   water(c, 0);
   for (int i = 0; i < 7; ++i) {
     const int x = 1 + 2 * i, top = 2 + static_cast<int>(hash01(i, 0, 3) * 5);
-    for (int y = top; y < 15; ++y) c.set(x, y, ramp_index(kHillRamp, 0.4f + 0.3f * static_cast<float>(y - top) / 13));
+    for (int y = top; y < 15; ++y)
+      c.set(x, y, ramp_index(kHillRamp, 0.4f + 0.3f * static_cast<float>(y - top) / 13));
     c.set(x, top, ramp_index(kWoodRamp, 0.4f));
     c.set(x, top + 1, ramp_index(kWoodRamp, 0.4f));
   }
@@ -296,9 +340,12 @@ void stump(TileCanvas c) {
   grass(c, 50);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      const float d = std::hypot(static_cast<float>(x) - 7.5f, (static_cast<float>(y) - 8.0f) * 1.3f);
-      if (d < 5.0f) c.set(x, y, ramp_index(kWoodRamp, 0.55f + 0.2f * std::sin(d * 2.0f)));
-      else if (d < 6.0f) c.set(x, y, ramp_index(kWoodRamp, 0.2f));
+      const float d =
+          std::hypot(static_cast<float>(x) - 7.5f, (static_cast<float>(y) - 8.0f) * 1.3f);
+      if (d < 5.0f)
+        c.set(x, y, ramp_index(kWoodRamp, 0.55f + 0.2f * std::sin(d * 2.0f)));
+      else if (d < 6.0f)
+        c.set(x, y, ramp_index(kWoodRamp, 0.2f));
     }
 }
 
@@ -306,8 +353,10 @@ void hay_bale(TileCanvas c) {
   grass(c, 51);
   for (int y = 3; y < 14; ++y)
     for (int x = 1; x < 15; ++x)
-      c.set(x, y, ramp_index(kYellowRamp, 0.35f + 0.35f * hash01(x, y / 2, 8) - 0.02f * static_cast<float>(y) +
-                                              ((x == 5 || x == 10) ? -0.3f : 0.0f)));
+      c.set(x, y,
+            ramp_index(kYellowRamp, 0.35f + 0.35f * hash01(x, y / 2, 8) -
+                                        0.02f * static_cast<float>(y) +
+                                        ((x == 5 || x == 10) ? -0.3f : 0.0f)));
 }
 
 void flower_bed(TileCanvas c) {
@@ -315,7 +364,9 @@ void flower_bed(TileCanvas c) {
     for (int x = 0; x < 16; ++x) c.set(x, y, ramp_index(kWoodRamp, 0.25f + 0.1f * hash01(x, y, 2)));
   for (int y = 2; y < 15; y += 3)
     for (int x = 1 + (y % 2); x < 15; x += 3) {
-      const RampId colour = (x + y) % 3 == 0 ? kRedRamp : (x + y) % 3 == 1 ? kYellowRamp : kPurpleRamp;
+      const RampId colour = (x + y) % 3 == 0   ? kRedRamp
+                            : (x + y) % 3 == 1 ? kYellowRamp
+                                               : kPurpleRamp;
       c.set(x, y, ramp_index(colour, 0.9f));
       c.set(x + 1, y, ramp_index(colour, 0.6f));
       c.set(x, y + 1, ramp_index(kGrassRamp, 0.4f));
@@ -360,12 +411,17 @@ TileSheet make_tile_sheet() {
   flowers(on(tile::kRedFlowers), kRedRamp, 102);
   ground(on(tile::kTallGrass), kGrassRamp, 0.38f, 0.5f, 103);
   for (int i = 0; i < 12; ++i) {
-    const int x = static_cast<int>(hash01(i, 0, 104) * 16), y = 3 + static_cast<int>(hash01(i, 1, 104) * 12);
-    for (int d = 0; d < 3; ++d) on(tile::kTallGrass).set(x + (d == 2), y - d, ramp_index(kGrassRamp, 0.6f + 0.12f * static_cast<float>(d)));
+    const int x = static_cast<int>(hash01(i, 0, 104) * 16),
+              y = 3 + static_cast<int>(hash01(i, 1, 104) * 12);
+    for (int d = 0; d < 3; ++d)
+      on(tile::kTallGrass)
+          .set(x + (d == 2), y - d, ramp_index(kGrassRamp, 0.6f + 0.12f * static_cast<float>(d)));
   }
   ground(on(tile::kPath), kWoodRamp, 0.62f, 0.25f, 105);
   for (int i = 0; i < 6; ++i)
-    on(tile::kPath).set(static_cast<int>(hash01(i, 0, 106) * 16), static_cast<int>(hash01(i, 1, 106) * 16), ramp_index(kStoneRamp, 0.7f));
+    on(tile::kPath)
+        .set(static_cast<int>(hash01(i, 0, 106) * 16), static_cast<int>(hash01(i, 1, 106) * 16),
+             ramp_index(kStoneRamp, 0.7f));
   cobbles(on(tile::kCobbles));
   ground(on(tile::kSand), kSandRamp, 0.62f, 0.25f, 107);
   planks(on(tile::kBridgeEastWest), true, true);
@@ -374,12 +430,17 @@ TileSheet make_tile_sheet() {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const bool joint = x % 8 == 0 || y % 8 == 0;
-      on(tile::kStoneFloor).set(x, y, ramp_index(kStoneRamp, joint ? 0.35f : 0.62f + 0.1f * hash01(x / 8, y / 8, 9) + 0.06f * hash01(x, y, 10)));
+      on(tile::kStoneFloor)
+          .set(x, y,
+               ramp_index(kStoneRamp, joint ? 0.35f
+                                            : 0.62f + 0.1f * hash01(x / 8, y / 8, 9) +
+                                                  0.06f * hash01(x, y, 10)));
     }
   hill_grass(on(tile::kHillGrass), 108);
   hill_grass(on(tile::kHillPebbles), 109);
   for (int i = 0; i < 5; ++i) {
-    const int x = 1 + static_cast<int>(hash01(i, 0, 110) * 13), y = 1 + static_cast<int>(hash01(i, 1, 110) * 13);
+    const int x = 1 + static_cast<int>(hash01(i, 0, 110) * 13),
+              y = 1 + static_cast<int>(hash01(i, 1, 110) * 13);
     on(tile::kHillPebbles).set(x, y, ramp_index(kStoneRamp, 0.8f));
     on(tile::kHillPebbles).set(x + 1, y, ramp_index(kStoneRamp, 0.5f));
     on(tile::kHillPebbles).set(x, y + 1, ramp_index(kStoneRamp, 0.3f));
@@ -392,18 +453,28 @@ TileSheet make_tile_sheet() {
   ground(on(tile::kCanopy), kForestRamp, 0.35f, 0.2f, 113);
   for (int k = 0; k < 4; ++k) {
     TileCanvas c = on(tile::kCanopy);
-    const float cx = 4.0f + 8.0f * static_cast<float>(k % 2), cy = 4.0f + 8.0f * static_cast<float>(k / 2);
+    const float cx = 4.0f + 8.0f * static_cast<float>(k % 2),
+                cy = 4.0f + 8.0f * static_cast<float>(k / 2);
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
-        const float dx = static_cast<float>(x) - cx, dy = static_cast<float>(y) - cy, d = std::hypot(dx, dy);
-        if (d < 4.6f) c.set(x, y, ramp_index(kForestRamp, 0.55f - 0.1f * (dx + dy) - 0.08f * d + 0.15f * hash01(x, y, 114)));
+        const float dx = static_cast<float>(x) - cx, dy = static_cast<float>(y) - cy,
+                    d = std::hypot(dx, dy);
+        if (d < 4.6f)
+          c.set(x, y,
+                ramp_index(kForestRamp,
+                           0.55f - 0.1f * (dx + dy) - 0.08f * d + 0.15f * hash01(x, y, 114)));
       }
   }
   grass(on(tile::kBush), 115);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      const float dx = static_cast<float>(x) - 7.5f, dy = (static_cast<float>(y) - 9.0f) * 1.3f, d = std::hypot(dx, dy);
-      if (d < 6.5f + hash01(x, y, 116)) on(tile::kBush).set(x, y, ramp_index(kForestRamp, 0.6f - 0.06f * (dx + dy) - 0.06f * d + 0.2f * hash01(x, y, 117)));
+      const float dx = static_cast<float>(x) - 7.5f, dy = (static_cast<float>(y) - 9.0f) * 1.3f,
+                  d = std::hypot(dx, dy);
+      if (d < 6.5f + hash01(x, y, 116))
+        on(tile::kBush)
+            .set(x, y,
+                 ramp_index(kForestRamp,
+                            0.6f - 0.06f * (dx + dy) - 0.06f * d + 0.2f * hash01(x, y, 117)));
     }
   grass(on(tile::kBoulder), 118);
   boulder(on(tile::kBoulder), 118);
@@ -432,13 +503,17 @@ TileSheet make_tile_sheet() {
   for (int k = tile::kTreeVariants; k < tile::kBoulderVariants; ++k) {
     const auto seed = static_cast<std::uint32_t>(200 + k);
     grass(on(k), seed);
-    if (k % 2 == 0) oak(on(k), seed, 0.85f + 0.25f * hash01(k, 0, 3));
-    else pine(on(k), seed);
+    if (k % 2 == 0)
+      oak(on(k), seed, 0.85f + 0.25f * hash01(k, 0, 3));
+    else
+      pine(on(k), seed);
   }
   for (int k = tile::kBoulderVariants; k < kTileCount; ++k) {
     const auto seed = static_cast<std::uint32_t>(300 + k);
-    if (k % 2 == 0) grass(on(k), seed);
-    else hill_grass(on(k), seed);
+    if (k % 2 == 0)
+      grass(on(k), seed);
+    else
+      hill_grass(on(k), seed);
     boulder(on(k), seed);
   }
   return sheet;

@@ -28,11 +28,13 @@ inline constexpr std::int16_t kGrass = 0, kYellowFlowers = 1, kRedFlowers = 2, k
                               kHillBoulder = 34, kStoneWall = 35, kFenceEastWest = 36,
                               kFenceNorthSouth = 37, kRoofLeft = 38, kRoofMiddle = 39,
                               kRoofRight = 40, kWall = 41, kWindow = 42, kDoor = 43, kWell = 44,
-                              kCliff = 45, kHillPine = 46, kReeds = 47, kLilyPads = 48,
-                              kStump = 49, kHayBale = 50, kFlowerBed = 51, kTreeVariants = 52,
+                              kCliff = 45, kHillPine = 46, kReeds = 47, kLilyPads = 48, kStump = 49,
+                              kHayBale = 50, kFlowerBed = 51, kTreeVariants = 52,
                               kBoulderVariants = 102;
 // Water with shore on the sides in the mask (1 north, 2 east, 4 south, 8 west).
-constexpr std::int16_t water(int shore_mask) { return static_cast<std::int16_t>(kWater + shore_mask); }
+constexpr std::int16_t water(int shore_mask) {
+  return static_cast<std::int16_t>(kWater + shore_mask);
+}
 }  // namespace tile
 
 // The palette "default": sixteen ramps of sixteen entries (see tiles.cpp).
@@ -41,9 +43,8 @@ TileSheet make_tile_sheet();
 
 // Palette entries the hero frames use, by name in the frames' sources.
 namespace world_colour {
-inline constexpr std::uint8_t kBlack = 1, kSkin = 136, kSkinShade = 132, kHair = 86,
-                              kTunic = 152, kTunicShade = 148, kBelt = 84, kBoots = 82,
-                              kWhite = 239;
+inline constexpr std::uint8_t kBlack = 1, kSkin = 136, kSkinShade = 132, kHair = 86, kTunic = 152,
+                              kTunicShade = 148, kBelt = 84, kBoots = 82, kWhite = 239;
 }
 
 }  // namespace vemko::tools

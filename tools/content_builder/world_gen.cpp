@@ -50,34 +50,38 @@ Result<Plan> parse_plan(const std::string& text) {
         int x = 0, y = 0;
         char comma = 0;
         std::istringstream p(point);
-        if (!(p >> x >> comma >> y) || comma != ',') return Failure{"world plan: bad river point " + point};
+        if (!(p >> x >> comma >> y) || comma != ',')
+          return Failure{"world plan: bad river point " + point};
         plan.river.emplace_back(x, y);
       }
     } else {
       return Failure{"world plan: unknown line \"" + line + "\""};
     }
   }
-  if (plan.regions.size() != kWorldScreens) return Failure{"world plan: 10 region lines are needed"};
+  if (plan.regions.size() != kWorldScreens)
+    return Failure{"world plan: 10 region lines are needed"};
   return plan;
 }
 
 double distance_to_segment(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax, dy = by - ay;
-  const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / std::max(1e-9, dx * dx + dy * dy), 0.0, 1.0);
+  const double t =
+      std::clamp(((px - ax) * dx + (py - ay) * dy) / std::max(1e-9, dx * dx + dy * dy), 0.0, 1.0);
   return std::hypot(px - ax - t * dx, py - ay - t * dy);
 }
 
 class Grower {
  public:
-  explicit Grower(const Plan& plan) : plan_(plan), cells_(kWide * kHigh, tile::kGrass), rng_(plan.seed) {}
+  explicit Grower(const Plan& plan)
+      : plan_(plan), cells_(kWide * kHigh, tile::kGrass), rng_(plan.seed) {}
 
   World grow() {
     paint_regions();
     paint_river();
     carve_paths();
     build_village();
-    line_up_edges();
     clear_start();
+    line_up_edges();
     shape_shores();
     return cut();
   }
@@ -88,15 +92,21 @@ class Grower {
   bool is_water(int x, int y) {
     if (!inside(x, y)) return true;
     const std::int16_t t = at(x, y);
-    return (t >= tile::kWater && t < tile::kWater + 16) || t == tile::kReeds || t == tile::kLilyPads ||
-           t == tile::kBridgeEastWest || t == tile::kBridgeNorthSouth;
+    return (t >= tile::kWater && t < tile::kWater + 16) || t == tile::kReeds ||
+           t == tile::kLilyPads || t == tile::kBridgeEastWest || t == tile::kBridgeNorthSouth;
   }
   // The region letter at a cell, its borders roughened by noise so regions do not meet in lines.
   char region(int x, int y) const {
-    const float jx = 6.0f * (value_noise(static_cast<float>(x), static_cast<float>(y), 9, plan_.seed + 1) - 0.5f);
-    const float jy = 6.0f * (value_noise(static_cast<float>(x), static_cast<float>(y), 9, plan_.seed + 2) - 0.5f);
-    const int sx = std::clamp(static_cast<int>((static_cast<float>(x) + jx) / kMapColumns), 0, kWorldScreens - 1);
-    const int sy = std::clamp(static_cast<int>((static_cast<float>(y) + jy) / kMapRows), 0, kWorldScreens - 1);
+    const float jx =
+        6.0f *
+        (value_noise(static_cast<float>(x), static_cast<float>(y), 9, plan_.seed + 1) - 0.5f);
+    const float jy =
+        6.0f *
+        (value_noise(static_cast<float>(x), static_cast<float>(y), 9, plan_.seed + 2) - 0.5f);
+    const int sx = std::clamp(static_cast<int>((static_cast<float>(x) + jx) / kMapColumns), 0,
+                              kWorldScreens - 1);
+    const int sy =
+        std::clamp(static_cast<int>((static_cast<float>(y) + jy) / kMapRows), 0, kWorldScreens - 1);
     return plan_.regions[sy][sx];
   }
   float noise(int x, int y, float cell, std::uint32_t salt) const {
@@ -113,7 +123,9 @@ class Grower {
 
   // lo..hi from the generator's own numbers: the standard distributions differ between
   // libraries, and the same plan must give the same world everywhere.
-  int roll(int lo, int hi) { return lo + static_cast<int>(rng_() % static_cast<std::uint32_t>(hi - lo + 1)); }
+  int roll(int lo, int hi) {
+    return lo + static_cast<int>(rng_() % static_cast<std::uint32_t>(hi - lo + 1));
+  }
 
   void paint_regions() {
     for (int y = 0; y < kHigh; ++y) {
@@ -122,45 +134,68 @@ class Grower {
         std::int16_t t = tile::kGrass;
         switch (region(x, y)) {
           case 'M':
-            t = n > 0.62f ? tile::kYellowFlowers : n < 0.3f ? tile::kRedFlowers : r < 0.2f ? tile::kTallGrass : tile::kGrass;
-            if (r > 0.975f) t = tile::kBush;
-            else if (r > 0.96f) t = tile::kOak;
-            else if (r > 0.953f) t = tile::kBoulder;
+            t = n > 0.62f  ? tile::kYellowFlowers
+                : n < 0.3f ? tile::kRedFlowers
+                : r < 0.2f ? tile::kTallGrass
+                           : tile::kGrass;
+            if (r > 0.975f)
+              t = tile::kBush;
+            else if (r > 0.96f)
+              t = tile::kOak;
+            else if (r > 0.953f)
+              t = tile::kBoulder;
             break;
           case 'F': {
             const float density = noise(x, y, 8, 5);
             t = r < 0.5f ? tile::kTallGrass : tile::kGrass;
-            if (density > 0.42f && r < 0.8f) t = r < 0.25f ? tile::kCanopy : tree_variant(x, y);
-            else if (r > 0.97f) t = tile::kStump;
+            if (density > 0.42f && r < 0.8f)
+              t = r < 0.25f ? tile::kCanopy : tree_variant(x, y);
+            else if (r > 0.97f)
+              t = tile::kStump;
             break;
           }
           case 'H': {
             t = r < 0.15f ? tile::kHillPebbles : tile::kHillGrass;
             const float ridge = std::abs(noise(x, y, 14, 6) - 0.5f);
-            if (ridge < 0.035f) t = tile::kCliff;
-            else if (r > 0.94f) t = boulder_variant(x, y, true);
-            else if (r > 0.91f) t = tile::kHillPine;
+            if (ridge < 0.035f)
+              t = tile::kCliff;
+            else if (r > 0.94f)
+              t = boulder_variant(x, y, true);
+            else if (r > 0.91f)
+              t = tile::kHillPine;
             break;
           }
           case 'L': {
             // The lake fills the middle of each lake screen group, ragged at its rim.
             const int sx = x / kMapColumns, sy = y / kMapRows;
-            const float cx = static_cast<float>(sx * kMapColumns) + 9.5f, cy = static_cast<float>(sy * kMapRows) + 5.5f;
-            float d = std::hypot((static_cast<float>(x) - cx) / 11.0f, (static_cast<float>(y) - cy) / 7.0f);
+            const float cx = static_cast<float>(sx * kMapColumns) + 9.5f,
+                        cy = static_cast<float>(sy * kMapRows) + 5.5f;
+            float d = std::hypot((static_cast<float>(x) - cx) / 11.0f,
+                                 (static_cast<float>(y) - cy) / 7.0f);
             // Lake screens next to lake screens join up.
             auto lake = [&](int ax, int ay) {
-              return ax >= 0 && ay >= 0 && ax < kWorldScreens && ay < kWorldScreens && plan_.regions[ay][ax] == 'L';
+              return ax >= 0 && ay >= 0 && ax < kWorldScreens && ay < kWorldScreens &&
+                     plan_.regions[ay][ax] == 'L';
             };
-            const float fx = static_cast<float>(x % kMapColumns) / kMapColumns, fy = static_cast<float>(y % kMapRows) / kMapRows;
-            if (lake(sx + 1, sy) && fx > 0.5f) d = std::min(d, std::abs(static_cast<float>(y) - cy) / 7.0f);
-            if (lake(sx - 1, sy) && fx < 0.5f) d = std::min(d, std::abs(static_cast<float>(y) - cy) / 7.0f);
-            if (lake(sx, sy + 1) && fy > 0.5f) d = std::min(d, std::abs(static_cast<float>(x) - cx) / 11.0f);
-            if (lake(sx, sy - 1) && fy < 0.5f) d = std::min(d, std::abs(static_cast<float>(x) - cx) / 11.0f);
+            const float fx = static_cast<float>(x % kMapColumns) / kMapColumns,
+                        fy = static_cast<float>(y % kMapRows) / kMapRows;
+            if (lake(sx + 1, sy) && fx > 0.5f)
+              d = std::min(d, std::abs(static_cast<float>(y) - cy) / 7.0f);
+            if (lake(sx - 1, sy) && fx < 0.5f)
+              d = std::min(d, std::abs(static_cast<float>(y) - cy) / 7.0f);
+            if (lake(sx, sy + 1) && fy > 0.5f)
+              d = std::min(d, std::abs(static_cast<float>(x) - cx) / 11.0f);
+            if (lake(sx, sy - 1) && fy < 0.5f)
+              d = std::min(d, std::abs(static_cast<float>(x) - cx) / 11.0f);
             d += 0.35f * (n - 0.5f);
-            if (d < 0.8f) t = r > 0.97f ? tile::kLilyPads : tile::kWater;
-            else if (d < 0.8f + 0.02f && r > 0.6f) t = tile::kReeds;
-            else if (d < 1.0f) t = tile::kSand;
-            else t = r > 0.97f ? tile::kBush : tile::kGrass;
+            if (d < 0.8f)
+              t = r > 0.97f ? tile::kLilyPads : tile::kWater;
+            else if (d < 0.8f + 0.02f && r > 0.6f)
+              t = tile::kReeds;
+            else if (d < 1.0f)
+              t = tile::kSand;
+            else
+              t = r > 0.97f ? tile::kBush : tile::kGrass;
             break;
           }
           case 'V':
@@ -176,12 +211,16 @@ class Grower {
     for (std::size_t i = 0; i + 1 < plan_.river.size(); ++i) {
       const auto [ax, ay] = plan_.river[i];
       const auto [bx, by] = plan_.river[i + 1];
-      for (int y = std::max(0, std::min(ay, by) - 4); y <= std::min(kHigh - 1, std::max(ay, by) + 4); ++y) {
-        for (int x = std::max(0, std::min(ax, bx) - 4); x <= std::min(kWide - 1, std::max(ax, bx) + 4); ++x) {
+      for (int y = std::max(0, std::min(ay, by) - 4);
+           y <= std::min(kHigh - 1, std::max(ay, by) + 4); ++y) {
+        for (int x = std::max(0, std::min(ax, bx) - 4);
+             x <= std::min(kWide - 1, std::max(ax, bx) + 4); ++x) {
           const double d = distance_to_segment(x, y, ax, ay, bx, by);
           const double width = 1.2 + 0.8 * noise(x, y, 12, 7);
-          if (d <= width) at(x, y) = tile::kWater;
-          else if (d <= width + 1.0 && at(x, y) < tile::kWater && region(x, y) != 'V') at(x, y) = tile::kSand;
+          if (d <= width)
+            at(x, y) = tile::kWater;
+          else if (d <= width + 1.0 && at(x, y) < tile::kWater && region(x, y) != 'V')
+            at(x, y) = tile::kSand;
         }
       }
     }
@@ -275,7 +314,8 @@ class Grower {
   void build_village() {
     for (int y = 1; y + 2 < kHigh; y += 4) {
       for (int x = 1; x + 3 < kWide; x += 5) {
-        const int hx = x + static_cast<int>(chance(x, y, 20) * 2), hy = y + static_cast<int>(chance(x, y, 21) * 2);
+        const int hx = x + static_cast<int>(chance(x, y, 20) * 2),
+                  hy = y + static_cast<int>(chance(x, y, 21) * 2);
         bool room = true;
         for (int j = -1; j <= 2 && room; ++j)
           for (int i = -1; i <= 3 && room; ++i) room = free_for_building(hx + i, hy + j);
@@ -287,8 +327,10 @@ class Grower {
         at(hx + 1, hy + 1) = tile::kDoor;
         at(hx + 2, hy + 1) = chance(x, y, 23) < 0.5f ? tile::kWindow : tile::kWall;
         // The doorstep is a wooden floor; a garden fence beside the house now and then.
-        if (inside(hx + 1, hy + 2) && free_for_building(hx + 1, hy + 2)) at(hx + 1, hy + 2) = tile::kWoodFloor;
-        if (chance(x, y, 24) < 0.5f && free_for_building(hx + 3, hy) && free_for_building(hx + 3, hy + 1)) {
+        if (inside(hx + 1, hy + 2) && free_for_building(hx + 1, hy + 2))
+          at(hx + 1, hy + 2) = tile::kWoodFloor;
+        if (chance(x, y, 24) < 0.5f && free_for_building(hx + 3, hy) &&
+            free_for_building(hx + 3, hy + 1)) {
           at(hx + 3, hy) = tile::kFenceNorthSouth;
           at(hx + 3, hy + 1) = tile::kFenceNorthSouth;
         } else if (free_for_building(hx - 1, hy + 1)) {
@@ -304,11 +346,13 @@ class Grower {
         const int cy = sy * kMapRows + hubs_[sy * kWorldScreens + sx].second;
         for (int j = -1; j <= 1; ++j)
           for (int i = -2; i <= 2; ++i)
-            if (inside(cx + i, cy + j) && !is_water(cx + i, cy + j) && at(cx + i, cy + j) < tile::kWater)
+            if (inside(cx + i, cy + j) && !is_water(cx + i, cy + j) &&
+                at(cx + i, cy + j) < tile::kWater)
               at(cx + i, cy + j) = tile::kStoneFloor;
         if (free_for_building(cx + 3, cy) || at(cx + 3, cy) == tile::kGrass) {
           bool on_path = false;
-          for (std::size_t p : on_path_) on_path = on_path || p == static_cast<std::size_t>(kWide) * cy + cx + 3;
+          for (std::size_t p : on_path_)
+            on_path = on_path || p == static_cast<std::size_t>(kWide) * cy + cx + 3;
           if (!on_path) at(cx + 3, cy) = tile::kWell;
         }
       }
@@ -335,7 +379,8 @@ class Grower {
   // Map00 is the bottom-left screen; the hero starts on its cells (0, 0) or (1, 1).
   void clear_start() {
     const int oy = (kWorldScreens - 1) * kMapRows;
-    for (int y = 0; y < 2; ++y)
+    // The two cells across the top edge too, so the start's crossing northwards lines up.
+    for (int y = -1; y < 2; ++y)
       for (int x = 0; x < 2; ++x) at(x, oy + y) = tile::kGrass;
     const auto [hx, hy] = hubs_[(kWorldScreens - 1) * kWorldScreens];
     carve_line(1, oy + 1, hx, oy + 1);
@@ -364,7 +409,8 @@ class Grower {
     for (int wy = 0; wy < kWorldScreens; ++wy) {
       for (int wx = 0; wx < kWorldScreens; ++wx) {
         MapScreen& screen = world[kWorldScreens * wy + wx];
-        const int ox = wx * kMapColumns, oy = (kWorldScreens - 1 - wy) * kMapRows;  // row 0 at the bottom
+        const int ox = wx * kMapColumns,
+                  oy = (kWorldScreens - 1 - wy) * kMapRows;  // row 0 at the bottom
         for (int x = 0; x < kMapColumns; ++x)
           for (int y = 0; y < kMapRows; ++y) screen.at(x, y) = at(ox + x, oy + y);
       }

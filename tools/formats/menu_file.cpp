@@ -12,8 +12,8 @@ constexpr int kLastQuietRow = 23;
 
 std::string menu_file_text(const MenuFile& menu) {
   std::string text = std::to_string(menu.items.size()) + "\n";
-  for (int value :
-       {menu.left, menu.top, menu.width, menu.frame_colour, menu.item_colour, menu.selected_colour}) {
+  for (int value : {menu.left, menu.top, menu.width, menu.frame_colour, menu.item_colour,
+                    menu.selected_colour}) {
     text += std::to_string(value) + "\n";
   }
   for (const std::string& item : menu.items) text += "\"" + item + "\"\n";
@@ -22,8 +22,8 @@ std::string menu_file_text(const MenuFile& menu) {
 
 Result<MenuFile> parse_menu_file(const std::string& text) {
   platform::TextFieldReader reader(text);
-  const char* names[] = {"item count", "left",        "top",           "width",
-                         "frame colour", "item colour", "selected colour"};
+  const char* names[] = {"item count",  "left",           "top", "width", "frame colour",
+                         "item colour", "selected colour"};
   std::int16_t numbers[7] = {};
   for (int i = 0; i < 7; ++i) {
     const auto value = reader.read_number();

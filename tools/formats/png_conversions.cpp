@@ -12,7 +12,8 @@ constexpr std::array<std::uint8_t, 3> kKeyColour{255, 0, 255};
 
 std::vector<std::array<std::uint8_t, 3>> png_palette(const Palette& palette) {
   std::vector<std::array<std::uint8_t, 3>> out;
-  for (const Rgb6& c : palette) out.push_back({dac_to_8bit(c.r), dac_to_8bit(c.g), dac_to_8bit(c.b)});
+  for (const Rgb6& c : palette)
+    out.push_back({dac_to_8bit(c.r), dac_to_8bit(c.g), dac_to_8bit(c.b)});
   return out;
 }
 

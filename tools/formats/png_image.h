@@ -17,7 +17,7 @@ namespace vemko::tools {
 struct IndexedImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;                // width * height indexes, rows from the top
+  std::vector<std::uint8_t> pixels;                  // width * height indexes, rows from the top
   std::vector<std::array<std::uint8_t, 3>> palette;  // 8-bit red, green, blue; 1..256 entries
   bool from_palette_png = true;  // false when the indexes were made up from an RGB image
   std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(width) * y + x]; }

@@ -116,7 +116,10 @@ std::string describe(const WorldReport& report) {
     text += "unreachable screen " + map_file_name(x, y) + "\n";
   }
   for (const Crossing& c : report.misaligned_crossings) {
-    const char* edge = c.edge == 'T' ? "top" : c.edge == 'B' ? "bottom" : c.edge == 'L' ? "left" : "right";
+    const char* edge = c.edge == 'T'   ? "top"
+                       : c.edge == 'B' ? "bottom"
+                       : c.edge == 'L' ? "left"
+                                       : "right";
     text += "crossing from " + map_file_name(c.world_x, c.world_y) + " cell (" +
             std::to_string(c.x) + ", " + std::to_string(c.y) + ") over the " + edge +
             " edge lands on an obstacle\n";

@@ -151,7 +151,7 @@ PictureFile menu_screen(const SceneLight& light, const MenuFile& menu, const std
   if (heading.empty()) {
     paint_title_band(p, 4);  // the game writes its title line there
   } else {
-    p.title_text(kCentre, 22, heading, 16, 2, 2, gold, kOutline);
+    p.title_text(kCentre, 12, heading, 16, 2, 2, gold, kOutline);
   }
   panel_for(p, menu);
   return finish(p);

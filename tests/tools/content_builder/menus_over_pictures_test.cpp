@@ -32,7 +32,7 @@ class MenusOverPicturesTest : public testing::GameFixture,
                               public ::testing::WithParamInterface<Screen> {
  protected:
   MenusOverPicturesTest() {
-    platform.set_graphics_mode();
+    platform.display().set_graphics_mode();
     const std::string error =
         tools::build_content({fs::path(VEMKO_SOURCE_DIR) / "content", root.path(), {}});
     EXPECT_EQ(error, "");
@@ -52,7 +52,7 @@ TEST_P(MenusOverPicturesTest, FrameTitleAndItemsStandOutFromThePicture) {
   const Screen s = GetParam();
   ShowImage(game, s.picture);
   if (s.title) DrawTitleLine(game, s.title, 4, 255);
-  host.type_at(clock.now_s() + 1.0, testing::kEnter);
+  type_at(clock.now_s() + 1.0, testing::kEnter);
   RunMenu(game, s.menu);
   ASSERT_EQ(game.menuChoice, 1);
 

@@ -37,7 +37,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 configure=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
-targets=(--target vemko)
+targets=(--target vemko vemko_content)
 if [ $with_tests = 1 ]; then
   configure+=(-DVEMKO_TESTS=ON -DVEMKO_BENCHMARKS=ON -DVEMKO_WERROR="${VEMKO_WERROR:-OFF}")
   targets=()

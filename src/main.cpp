@@ -48,6 +48,13 @@ fs::path game_root(const host::HostOptions& options) {
   return here;
 }
 
+// The disc in the drive: the one given, else the demo disc when it was built.
+std::optional<fs::path> disc_image(const host::HostOptions& options) {
+  if (options.cd) return *options.cd;
+  if (fs::is_regular_file(VEMKO_DEMO_DISC)) return fs::path(VEMKO_DEMO_DISC);
+  return std::nullopt;
+}
+
 std::map<std::string, std::string> host_environment() {
   std::map<std::string, std::string> environment;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -91,7 +98,13 @@ int run(const host::HostOptions& options) {
   } else {
     clock = std::make_unique<hw::SystemClock>();
   }
-  hw::Machine machine(*clock, hw::MachineConfig{options.sound_card});
+  hw::Machine machine(*clock, hw::MachineConfig{options.sound_card, options.cd_extension});
+  if (const auto disc_path = disc_image(options)) {
+    auto opened = hw::open_disc_image(*disc_path);
+    // A disc that cannot be read leaves the drive empty; the game goes on without music.
+    if (!opened.disc) std::cerr << "vemko: " << opened.error << "\n";
+    machine.cd_drive().insert(std::move(opened.disc));
+  }
 
   std::unique_ptr<host::WavCapture> capture;
   if (options.audio_out) {
@@ -122,6 +135,8 @@ int run(const host::HostOptions& options) {
       return 2;
     }
     machine.ports().set_observer([&trace](const hw::PortAccess& access) { trace->port(access); });
+    machine.cd_rom_extension().set_observer(
+        [&trace](const hw::MscdexCall& call) { trace->mscdex(call); });
   }
 
   std::unique_ptr<host::Host> host;

@@ -12,6 +12,8 @@
 
 #include "hardware/audio_mixer.h"
 #include "hardware/bios_keyboard.h"
+#include "hardware/cd_drive.h"
+#include "hardware/cd_rom_extension.h"
 #include "hardware/clock.h"
 #include "hardware/dma8237.h"
 #include "hardware/memory.h"
@@ -24,7 +26,8 @@ namespace vemko::hw {
 
 // What is plugged in.
 struct MachineConfig {
-  bool sound_card = true;  // a Sound Blaster Pro at 0x220, DMA channel 1
+  bool sound_card = true;    // a Sound Blaster Pro at 0x220, DMA channel 1
+  bool cd_extension = true;  // the CD-ROM extension answers INT 2Fh for the drive D:
 };
 
 class Machine {
@@ -46,6 +49,9 @@ class Machine {
   Dma8237& dma() { return dma_; }
   // The sound card; nothing when none is plugged in.
   SoundBlaster* sound_card() { return sound_card_.get(); }
+  // The CD-ROM drive (empty until a disc is inserted) and the extension that reaches it.
+  CdDrive& cd_drive() { return cd_drive_; }
+  CdRomExtension& cd_rom_extension() { return cd_rom_extension_; }
   // Everything the machine sounds, mixed to 44100 Hz stereo for the host to play or write.
   AudioMixer& audio() { return audio_; }
 
@@ -71,6 +77,8 @@ class Machine {
   BiosKeyboard keyboard_;
   Dma8237 dma_;
   std::unique_ptr<SoundBlaster> sound_card_;
+  CdDrive cd_drive_;
+  CdRomExtension cd_rom_extension_;
   AudioMixer audio_;
   std::vector<TimedDevice*> timed_devices_;
 };

@@ -13,7 +13,10 @@ constexpr std::uint32_t kBlocksStart = 0x0100;
 constexpr std::uint32_t kBlocksEnd = 0x10000 - (std::uint32_t{kDataSegment} << 4);
 }  // namespace
 
-DataSegment::DataSegment(hw::Machine& machine) : machine_(machine) {}
+DataSegment::DataSegment(hw::Machine& machine)
+    : machine_(machine), interrupt_2f_([&machine](hw::CpuRegisters& registers) {
+        machine.cd_rom_extension().interrupt_2f(registers);
+      }) {}
 
 std::uint16_t DataSegment::allocate(std::uint16_t length_bytes) {
   std::uint32_t at = kBlocksStart;

@@ -8,8 +8,8 @@
 //    offset no block ever has.
 // 3. far_call() runs a routine lying in the segment (CS = DS = the data segment) through the
 //    built-routine runner: only the instructions that runner knows, INT 2Fh going to the
-//    multiplex interrupt's handler. Without a handler nothing answers INT 2Fh: the registers come
-//    back as they went in.
+//    multiplex interrupt's handler, the machine's CD-ROM extension unless another is set. Without
+//    a handler nothing answers INT 2Fh: the registers come back as they went in.
 
 #include <cstdint>
 #include <functional>

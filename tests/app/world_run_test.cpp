@@ -141,6 +141,34 @@ TEST_F(WorldRunTest, OnlyTheDebugSwitchItselfStartsTheExplorationFirst) {
   }
 }
 
+TEST_F(WorldRunTest, ANewGameFromTheMainMenuWalksAndQuitsBackToTheMenu) {
+  Write("data/menus/menu.001", testing::MenuFileText(4));
+  Write("data/images/Menu.IMG", testing::PictureFileBytes(kLogoColour + 1));
+  Write("data/images/Menu.PAL", testing::PaletteFileBytes(3));
+  const std::string script =
+      "key Enter Enter Enter\n"  // the three title pictures
+      "key Enter\n"              // New Game
+      "shot start\n" +
+      Keys("Right", 19) +  // over the right edge, to (0, 1) on map screen (1, 0)
+      "shot walked\n"
+      "key Esc Down Down Down Down Down Down Enter\n"  // quit
+      "shot menu\n"
+      "key Down Down Down Enter\n"  // the main menu's quit
+      "shot closing\n"
+      "key Enter\n";
+  const auto run = Run(script, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  ExpectWorldShot(
+      "start", [](int x, int y) { return Marker(0, 0, x, y); }, 1, 1, 0);
+  ExpectWorldShot(
+      "walked", [](int x, int y) { return Marker(1, 0, x, y); }, 0, 1, 0);
+  const auto menu = Shot("menu");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->pixels[320 * 199], kLogoColour + 1);
+  EXPECT_NE(testing::read_file(dir.path() / "shots/closing.txt").find("You will be missed, dude!"),
+            std::string::npos);
+}
+
 TEST_F(WorldRunTest, BadWorldDataNeitherStopsTheGameNorReachesOutsideItsArrays) {
   // A tile sheet as long as a header allows, a frame file of 600 bytes, a map with letters, a
   // number out of range, a negative tile and too few items, and a missing neighbour.

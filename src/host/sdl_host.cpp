@@ -2,28 +2,18 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 
 #include "host/process_start.h"
 #include "host/screenshot.h"
+#include "host/window_wait.h"
 
 namespace vemko::host {
 
 namespace {
-
-// Milliseconds to sleep until `until_s` on the machine clock, rounded up so that the wait never
-// ends just before its deadline and comes straight back.
-int timeout_ms(double until_s, double now_s) {
-  const double ms = std::ceil((until_s - now_s) * 1000.0);
-  if (ms <= 0) return 0;
-  return static_cast<int>(std::min(ms, static_cast<double>(std::numeric_limits<int>::max())));
-}
 
 // vemko-001.png, vemko-002.png, ...: the first that is not there yet.
 std::optional<std::filesystem::path> free_screenshot_path() {
@@ -65,18 +55,12 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   if (stop_) return stop_;
   if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
   if (stop_) return stop_;
+  input_.start_gamepads();
   machine_.catch_up();
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
-  std::optional<double> until_s = request.deadline_s;
-  const auto earlier = [&until_s](double t_s) {
-    until_s = until_s ? std::min(*until_s, t_s) : t_s;
-  };
-  // Display frames fall on a fixed grid, so an animation keeps the monitor's rate however long
-  // each of its steps took.
-  if (request.frame_paced) earlier(hw::next_display_frame_s(now_s));
-  if (const auto device_due = machine_.next_event_s()) earlier(*device_due);
+  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), input_.next_due_s(now_s));
   if (!until_s) {
     SDL_WaitEvent(nullptr);
   } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
@@ -90,6 +74,7 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
 void SdlHost::handle_pending_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle_event(event);
+  input_.type_repeats(machine_.clock().now_s());
 }
 
 void SdlHost::handle_event(const SDL_Event& event) {
@@ -100,6 +85,7 @@ void SdlHost::handle_event(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) stop_ = Stop{0, "the window was closed"};
       video_->handle_event(event);
+      input_.handle_event(event, machine_.clock().now_s());
       return;
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:
@@ -108,7 +94,7 @@ void SdlHost::handle_event(const SDL_Event& event) {
     default:
       break;
   }
-  switch (input_.handle_event(event)) {
+  switch (input_.handle_event(event, machine_.clock().now_s())) {
     case WindowCommand::kToggleFullscreen:
       video_->toggle_fullscreen();
       break;

@@ -2,12 +2,14 @@
 // The window host: the machine on a real display, time of day from the system clock. It owns its
 // parts and hands each the events that are its own:
 //   video  host/sdl_video.h   the window and the picture the VGA puts out
-//   input  host/sdl_input.h   the player's keys into the BIOS keyboard buffer
+//   input  host/sdl_input.h   the player's keys and gamepads into the BIOS keyboard buffer
 //   audio  (next: host/sdl_audio.h, an SDL audio device fed by the machine's audio mixer)
 //
 // A check point presents the picture if it changed, then sleeps in SDL's event wait until an
-// event, the timer's deadline, a timed device of the machine or, for an animation, the next
-// display frame: a game waiting for a key costs no CPU.
+// event, the timer's deadline, a timed device of the machine, the input part (a gamepad's
+// repeat, a look for a pad plugged in) or, for an animation, the next display frame
+// (host/window_wait.h): a game waiting for a key costs no CPU. The gamepads are looked for after
+// the first picture.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory
 // (the first free number); neither reaches the game. Closing the window ends the run (Stop 0) at

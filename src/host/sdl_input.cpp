@@ -4,7 +4,7 @@
 
 namespace vemko::host {
 
-SdlInput::SdlInput(hw::BiosKeyboard& keyboard) : keyboard_(keyboard) {}
+SdlInput::SdlInput(hw::BiosKeyboard& keyboard) : keyboard_(keyboard), gamepads_(keyboard) {}
 
 void SdlInput::start() {
   SDL_StartTextInput();
@@ -17,8 +17,13 @@ void SdlInput::start() {
   }
 }
 
-WindowCommand SdlInput::handle_event(const SDL_Event& event) {
+WindowCommand SdlInput::handle_event(const SDL_Event& event, double now_s) {
+  if (gamepads_.handle_event(event, now_s)) return WindowCommand::kNone;
   switch (event.type) {
+    case SDL_WINDOWEVENT:
+      // Without the keyboard the window gets no more of a pad's releases either.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) gamepads_.release_all();
+      return WindowCommand::kNone;
     case SDL_KEYDOWN: {
       const SDL_Keysym& keysym = event.key.keysym;
       const WindowCommand command = window_command_for(keysym.sym, keysym.mod);

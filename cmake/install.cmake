@@ -85,7 +85,8 @@ if(VEMKO_TESTS)
   # Each installs or packages the whole build; one at a time, after everything is built.
   foreach(test install metadata package)
     add_test(NAME install.${test}
-             COMMAND ${CMAKE_SOURCE_DIR}/tests/install/${test}_test.sh ${CMAKE_BINARY_DIR})
+             COMMAND ${CMAKE_COMMAND} -E env CMAKE=${CMAKE_COMMAND} CPACK=${CMAKE_CPACK_COMMAND}
+                     ${CMAKE_SOURCE_DIR}/tests/install/${test}_test.sh ${CMAKE_BINARY_DIR})
     set_tests_properties(install.${test} PROPERTIES RESOURCE_LOCK vemko_install TIMEOUT 120)
   endforeach()
 endif()

@@ -9,7 +9,7 @@ here="$(dirname "$0")"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-DESTDIR="$tmp/stage" cmake --install "$build" --prefix /opt/vemko >/dev/null
+DESTDIR="$tmp/stage" "${CMAKE:-cmake}" --install "$build" --prefix /opt/vemko >/dev/null
 mv "$tmp/stage/opt/vemko" "$tmp/moved"
 prefix="$tmp/moved"
 

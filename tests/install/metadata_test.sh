@@ -7,7 +7,7 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-cmake --install "$build" --prefix "$tmp/usr" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$tmp/usr" >/dev/null
 share="$tmp/usr/share"
 id=org.example.vemko
 

@@ -29,13 +29,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vemko;
 
-// A directory the game can run from: it holds the tile sheet or the data folder.
-bool holds_game(const fs::path& dir) {
+// The entry of `dir` whose name is `dos_name` in DOS's capitals, if there is one.
+std::optional<fs::directory_entry> dos_entry(const fs::path& dir, const std::string& dos_name) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     std::string name = entry.path().filename().string();
     for (auto& c : name) c = platform::dos_upper(c);
-    if (name == "SPRITE.DAT" || (name == "DATA" && entry.is_directory())) return true;
+    if (name == dos_name) return entry;
+  }
+  return std::nullopt;
+}
+
+// A directory the game can run from: it holds the tile sheet, or a data folder with one of the
+// game's own folders in it. A home folder's "data" alone is not a game.
+bool holds_game(const fs::path& dir) {
+  if (const auto sheet = dos_entry(dir, "SPRITE.DAT"); sheet && sheet->is_regular_file())
+    return true;
+  const auto data = dos_entry(dir, "DATA");
+  if (!data || !data->is_directory()) return false;
+  for (const char* folder : {"IMAGES", "MENUS", "MAPS", "SPR", "WAVS"}) {
+    if (const auto found = dos_entry(data->path(), folder); found && found->is_directory())
+      return true;
   }
   return false;
 }

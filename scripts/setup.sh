@@ -13,7 +13,7 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth xdotool time)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

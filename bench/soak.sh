@@ -6,6 +6,7 @@
 # every 50 ms) after the first minute, or after the first tenth of a shorter run, stays within
 # 1 MiB of its peak before. Prints the time, the settled and the peak memory of each run.
 # Usage: bench/soak.sh [KEYS [SEED [BUILD_DIR]]]   (default: 100000 1 build)
+# RUNS=N plays it N times; KEEP=1 keeps the work folder (script, shots, RSS samples) afterwards.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 keys="${1:-100000}"

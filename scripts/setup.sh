@@ -13,7 +13,8 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file desktop-file-utils appstream groff-base)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
+  desktop-file-utils appstream groff-base xdotool time)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

@@ -1,0 +1,93 @@
+// A whole headless playthrough of the demo content, in the program's own process: the machine,
+// the key script's host and the game built afresh, then the soak script of 1 000, 10 000 or
+// 100 000 keys played from the logo to the closing screen. The fit at the end says how the time
+// grows with the number of keys; it must be linear (per_key_s about the same for every length).
+// Needs the demo content built beside the benchmark (build/game, build/disc).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/program_entry.h"
+#include "game/game.h"
+#include "hardware/clock.h"
+#include "hardware/disc_image.h"
+#include "hardware/machine.h"
+#include "host/game_environment.h"
+#include "host/headless_host.h"
+#include "host/key_script.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "soak_keys/soak_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vemko;
+
+constexpr std::uint64_t kSeed = 1;
+
+// The build folder: the one this benchmark was built in.
+fs::path build_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// The parsed soak script of `keys` keys, made once per length.
+const host::KeyScript& soak_keys(std::int64_t keys) {
+  static std::map<std::int64_t, host::KeyScript> scripts;
+  auto found = scripts.find(keys);
+  if (found == scripts.end()) {
+    auto parsed = host::parse_key_script_text(tools::soak_script(keys, kSeed), "soak.keys");
+    found = scripts.emplace(keys, std::move(parsed.script)).first;
+  }
+  return found->second;
+}
+
+// One run of the program from its entry to its end; the status it ended with.
+int play(const host::KeyScript& script, const fs::path& shots) {
+  hw::VirtualClock clock(12 * 3600);
+  hw::Machine machine(clock);
+  machine.cd_drive().insert(hw::open_disc_image(build_dir() / "disc/vemko.cue").disc);
+  host::HeadlessHost host(machine, script, shots);
+  platform::Platform platform(machine, host,
+                              {build_dir() / "game", host::game_environment({}, true), ""});
+  Game game(platform);
+  try {
+    ProgramEntry(game);
+  } catch (const platform::ProgramEnd& end) {
+    return end.status;
+  }
+}
+
+void BM_Playthrough(benchmark::State& state) {
+  if (!fs::is_regular_file(build_dir() / "game/Sprite.DAT")) {
+    state.SkipWithError("the demo content is not built");
+    return;
+  }
+  const host::KeyScript& script = soak_keys(state.range(0));
+  std::random_device rd;
+  const fs::path shots =
+      fs::temp_directory_path() / ("vemko-playthrough-bench-" + std::to_string(rd()));
+  fs::create_directories(shots);
+  for (auto _ : state) {
+    if (play(script, shots) != 0) {
+      state.SkipWithError("the playthrough did not end by itself");
+      break;
+    }
+  }
+  fs::remove_all(shots);
+  state.SetComplexityN(state.range(0));
+  state.counters["per_key_s"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Playthrough)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

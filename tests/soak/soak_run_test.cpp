@@ -1,0 +1,125 @@
+// The short form of the soak: a random key script over the built demo content, played twice by
+// the built program. Both runs end by themselves with status 0, on the closing screen, with the
+// same last map screen; a run five times longer needs no more memory. The long form is
+// bench/soak.sh.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/png_reader.h"
+#include "soak_keys/soak_script.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace vemko {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kSeed = 20240611;
+constexpr std::int64_t kKeys = 5000;
+
+const fs::path kBuild = fs::path(VEMKO_BINARY).parent_path();
+
+struct MeasuredRun {
+  int status = -1;
+  long max_rss_kib = 0;
+};
+
+// Runs the program in `dir` with `args`, output to run.out and run.err there, and reports how
+// it ended and the most memory it held.
+MeasuredRun run_measured(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv_strings = {VEMKO_BINARY};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string out = (dir / "run.out").string(), err = (dir / "run.err").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in_fd = open("/dev/null", O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.c_str()) != 0 || in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(127);
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  MeasuredRun run;
+  if (pid < 0) return run;
+  int raw = 0;
+  rusage usage{};
+  if (wait4(pid, &raw, 0, &usage) != pid) return run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.max_rss_kib = usage.ru_maxrss;
+  return run;
+}
+
+class SoakRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_regular_file(kBuild / "game/Sprite.DAT") ||
+        !fs::is_regular_file(kBuild / "disc/vemko.cue"))
+      GTEST_FAIL() << "the demo content is not built in " << kBuild;
+  }
+
+  // Plays `keys` keys of the seed's script in a folder of its own, "run/NAME".
+  MeasuredRun play(const std::string& name, std::int64_t keys) {
+    const fs::path run_dir = dir.path() / name;
+    dir.write(name + "/soak.keys", tools::soak_script(keys, kSeed));
+    return run_measured(
+        run_dir, {"--root", (kBuild / "game").string(), "--cd",
+                  (kBuild / "disc/vemko.cue").string(), "--keys", "soak.keys", "--shots", "shots"});
+  }
+  std::string file(const std::string& relative) const {
+    return testing::read_file(dir.path() / relative);
+  }
+
+  testing::TempDir dir;
+};
+
+TEST_F(SoakRunTest, TwoRunsOfTheSameScriptEndAlikeOnTheClosingScreen) {
+  const MeasuredRun first = play("first", kKeys);
+  const MeasuredRun second = play("second", kKeys);
+  ASSERT_EQ(first.status, 0) << file("first/run.err");
+  ASSERT_EQ(second.status, 0) << file("second/run.err");
+  EXPECT_EQ(file("first/run.err"), "");
+
+  // The script's last shots were taken, so no key was left over: the run ended on its last key.
+  const std::string world = file("first/shots/world.png");
+  ASSERT_FALSE(world.empty());
+  EXPECT_EQ(file("second/shots/world.png"), world);
+  EXPECT_EQ(file("second/shots/closing.png"), file("first/shots/closing.png"));
+  EXPECT_NE(file("first/shots/closing.txt").find("You will be missed, dude!"), std::string::npos);
+
+  // The last shot before the end is a map screen: 12 rows of tiles over 8 black pixel rows.
+  const auto png = testing::read_png(dir.path() / "first/shots/world.png");
+  ASSERT_TRUE(png);
+  for (int y = 192; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(png->pixels[320 * y + x], 0) << x << ", " << y;
+}
+
+TEST_F(SoakRunTest, AFiveTimesLongerRunNeedsNoMoreMemory) {
+  const MeasuredRun short_run = play("short", kKeys / 5);
+  const MeasuredRun long_run = play("long", kKeys);
+  ASSERT_EQ(short_run.status, 0) << file("short/run.err");
+  ASSERT_EQ(long_run.status, 0) << file("long/run.err");
+  ASSERT_GT(short_run.max_rss_kib, 0);
+  // Pictures, menus and maps are read again and again: what one screen needs, it gives back.
+  constexpr long kSlack_kib = 1024;
+  EXPECT_LE(long_run.max_rss_kib, short_run.max_rss_kib + kSlack_kib)
+      << short_run.max_rss_kib << " KiB for " << kKeys / 5 << " keys";
+}
+
+}  // namespace
+}  // namespace vemko

@@ -13,7 +13,9 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+# The browser build and its test: Emscripten, headless Chromium, Pillow to read the shots.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth emscripten
+               chromium python3-pil)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

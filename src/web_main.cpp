@@ -1,5 +1,5 @@
-// The browser build's program: the page address's options, the machine, the web host, and the
-// game's entry, as src/main.cpp does it for the desktop.
+// The browser build's program (beside main.cpp, the desktop's): the page address's options, the
+// machine, the web host, and the game's entry, as src/main.cpp does it for the desktop.
 //
 //   index.html?keys=SCRIPT   a key script (the --keys language, lines split by newlines)
 //   index.html?args=TEXT     the game's command tail ("/debug")

@@ -10,6 +10,7 @@ build="$(cd "${1:-$here/../build}" && pwd)"
 vemko="$build/vemko"
 [ -x "$vemko" ] || { echo "no $vemko; build first" >&2; exit 1; }
 . "$here/xvfb.sh"
+. "$here/process_cpu.sh"
 
 settle_s=2
 measure_s=20
@@ -20,32 +21,12 @@ pid=$!
 stop_vemko() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"; }
 trap 'stop_vemko; kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$xvfb_dir"' EXIT
 
-# utime + stime (fields 14 and 15 of /proc/PID/stat, after the parenthesised name), in ticks.
-cpu_ticks() {
-  local stat
-  stat="$(cat "/proc/$pid/stat")" || { echo "vemko ended early:" >&2; cat "$work/err" >&2; exit 1; }
-  stat="${stat##*) }"
-  set -- $stat
-  echo $(( ${12} + ${13} ))
-}
-
-# The same in nanoseconds, summed over the process's threads (first field of each schedstat), for
-# loads too small for the ticks.
-cpu_ns() {
-  local total=0 ns _
-  for stat in /proc/"$pid"/task/*/schedstat; do
-    read -r ns _ <"$stat" 2>/dev/null || continue
-    total=$((total + ns))
-  done
-  echo "$total"
-}
+ended_early() { echo "vemko ended early:" >&2; cat "$work/err" >&2; exit 1; }
 
 sleep "$settle_s"
-before=$(cpu_ticks)
-before_ns=$(cpu_ns)
+before=$(cpu_ticks "$pid") && before_ns=$(cpu_ns "$pid") || ended_early
 sleep "$measure_s"
-after=$(cpu_ticks)
-after_ns=$(cpu_ns)
+after=$(cpu_ticks "$pid") && after_ns=$(cpu_ns "$pid") || ended_early
 ticks_per_s=$(getconf CLK_TCK)
 awk -v t=$((after - before)) -v hz="$ticks_per_s" -v s="$measure_s" -v ns=$((after_ns - before_ns)) \
   'BEGIN { printf "CPU while waiting for a key: %.2f %% of one core (%d ticks of 1/%d s in %d s; %.1f ms on the CPU by schedstat)\n", 100 * t / hz / s, t, hz, s, ns / 1e6 }'

@@ -14,8 +14,8 @@ fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
 # The browser build and its test: Emscripten, headless Chromium, Pillow to read the shots.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth emscripten
-               chromium python3-pil)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
+               desktop-file-utils appstream groff-base emscripten chromium python3-pil)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

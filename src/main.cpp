@@ -29,29 +29,55 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vemko;
 
-// A directory the game can run from: it holds the tile sheet or the data folder.
-bool holds_game(const fs::path& dir) {
+// The entry of `dir` whose name is `dos_name` in DOS's capitals, if there is one.
+std::optional<fs::directory_entry> dos_entry(const fs::path& dir, const std::string& dos_name) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     std::string name = entry.path().filename().string();
     for (auto& c : name) c = platform::dos_upper(c);
-    if (name == "SPRITE.DAT" || (name == "DATA" && entry.is_directory())) return true;
+    if (name == dos_name) return entry;
+  }
+  return std::nullopt;
+}
+
+// A directory the game can run from: it holds the tile sheet, or a data folder with one of the
+// game's own folders in it. A home folder's "data" alone is not a game.
+bool holds_game(const fs::path& dir) {
+  if (const auto sheet = dos_entry(dir, "SPRITE.DAT"); sheet && sheet->is_regular_file())
+    return true;
+  const auto data = dos_entry(dir, "DATA");
+  if (!data || !data->is_directory()) return false;
+  for (const char* folder : {"IMAGES", "MENUS", "MAPS", "SPR", "WAVS"}) {
+    if (const auto found = dos_entry(data->path(), folder); found && found->is_directory())
+      return true;
   }
   return false;
+}
+
+// A part of the installed demo, found from where the program itself lies (PREFIX/bin to its
+// data folder), so a package, a DESTDIR staging tree or a moved prefix each find their own copy.
+// Empty when the program cannot tell where it is.
+fs::path installed(const fs::path& part) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) return {};
+  return self.parent_path() / VEMKO_DATA_FROM_BIN / part;
 }
 
 fs::path game_root(const host::HostOptions& options) {
   if (options.root) return *options.root;
   const fs::path here = fs::current_path();
   if (holds_game(here)) return here;
-  if (fs::is_directory(VEMKO_DEMO_ROOT)) return VEMKO_DEMO_ROOT;
+  for (const fs::path& demo : {installed("game"), fs::path(VEMKO_DEMO_ROOT)})
+    if (!demo.empty() && fs::is_directory(demo)) return demo;
   return here;
 }
 
-// The disc in the drive: the one given, else the demo disc when it was built.
+// The disc in the drive: the one given, else the demo disc installed or built with the program.
 std::optional<fs::path> disc_image(const host::HostOptions& options) {
   if (options.cd) return *options.cd;
-  if (fs::is_regular_file(VEMKO_DEMO_DISC)) return fs::path(VEMKO_DEMO_DISC);
+  for (const fs::path& disc : {installed("disc/vemko.cue"), fs::path(VEMKO_DEMO_DISC)})
+    if (!disc.empty() && fs::is_regular_file(disc)) return disc;
   return std::nullopt;
 }
 

@@ -71,7 +71,10 @@ std::string usage_text() {
          "  --no-aspect        square pixels instead of the 4:3 picture\n"
          "  --help, --version\n"
          "\n"
-         "In the window: Alt+Enter full screen, F12 screenshot (PNG in the current directory).\n";
+         "In the window: Alt+Enter full screen, F12 screenshot (PNG in the current directory).\n"
+         "A gamepad plays too, plugged in before or while the game runs: the D-pad and the left\n"
+         "stick are the arrow keys (held, they repeat), A and Start are Enter, B and Back are "
+         "Esc.\n";
 }
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) {

@@ -10,9 +10,6 @@ namespace vemko::host {
 
 namespace {
 
-// Index shown where register 8 has moved the picture away: the border (overscan) colour, which
-// the BIOS sets to 0 and the game never changes.
-constexpr std::uint8_t kBorderIndex = 0;
 // The line-graphics characters whose eighth column the VGA repeats into the ninth, so that
 // horizontal lines and blocks run on across cells.
 constexpr std::uint8_t kFirstLineGraphic = 0xC0;
@@ -20,6 +17,10 @@ constexpr std::uint8_t kLastLineGraphic = 0xDF;
 // In the 320 x 200 mode each pixel row is two scan lines, and a panning step is four pixels.
 constexpr int kGraphicsScanLinesPerRow = 2;
 constexpr int kGraphicsPixelsPerPanStep = 4;
+// Register 8's fields at their largest: bits 0-4 and bits 5-6.
+constexpr int kLargestPresetRowScan = 0x1F;
+constexpr int kLargestBytePanning = 3;
+constexpr std::size_t kTextMemoryBytes = 2 * hw::kTextColumns * hw::kTextRows;
 
 void fill_palette(const hw::Vga& vga, IndexedFrame& frame, int entries) {
   frame.palette_size = entries;
@@ -30,22 +31,12 @@ void fill_palette(const hw::Vga& vga, IndexedFrame& frame, int entries) {
 }
 
 IndexedFrame render_graphics(const hw::Machine& machine) {
-  const hw::Vga& vga = machine.vga();
   IndexedFrame frame;
   frame.width = hw::kGraphicsWidth;
   frame.height = hw::kGraphicsHeight;
-  frame.pixels.assign(static_cast<std::size_t>(frame.width * frame.height), kBorderIndex);
-  fill_palette(vga, frame, 256);
-
-  const int up = vga.preset_row_scan() / kGraphicsScanLinesPerRow;
-  const int left = kGraphicsPixelsPerPanStep * vga.byte_panning();
+  fill_palette(machine.vga(), frame, 256);
   const auto memory = machine.memory().bytes(hw::kGraphicsMemory, hw::kGraphicsMemoryBytes);
-  for (int y = 0; y + up < frame.height; ++y) {
-    const auto source = memory.subspan(static_cast<std::size_t>((y + up) * frame.width + left),
-                                       static_cast<std::size_t>(frame.width - left));
-    std::copy(source.begin(), source.end(),
-              frame.pixels.begin() + static_cast<std::ptrdiff_t>(y * frame.width));
-  }
+  frame.pixels.assign(memory.begin(), memory.end());
   return frame;
 }
 
@@ -56,29 +47,21 @@ bool glyph_pixel(std::uint8_t c, std::uint8_t row_bits, int x) {
 }
 
 IndexedFrame render_text(const hw::Machine& machine) {
-  const hw::Vga& vga = machine.vga();
   IndexedFrame frame;
   frame.width = kTextFrameWidth;
   frame.height = kTextFrameHeight;
-  frame.pixels.assign(static_cast<std::size_t>(frame.width * frame.height), kBorderIndex);
-  fill_palette(vga, frame, kTextColours);
+  frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
+  fill_palette(machine.vga(), frame, kTextColours);
 
-  // Register 9 is left out on purpose: the shake writes 1 into it, which would squash every row
-  // to two scan lines and leave the closing text unreadable for good.
-  const int up = vga.preset_row_scan();
-  const int left = kTextCellWidth * vga.byte_panning();
-  const auto cells = machine.memory().bytes(hw::kTextMemory, 2 * hw::kTextColumns * hw::kTextRows);
-  for (int y = 0; y + up < frame.height; ++y) {
-    const int source_y = y + up;
-    const int row = source_y / kTextCellHeight;
-    const int glyph_row = source_y % kTextCellHeight;
-    for (int x = 0; x + left < frame.width; ++x) {
-      const int source_x = x + left;
-      const auto cell =
-          static_cast<std::size_t>(2 * (row * hw::kTextColumns + source_x / kTextCellWidth));
+  const auto cells = machine.memory().bytes(hw::kTextMemory, kTextMemoryBytes);
+  for (int y = 0; y < frame.height; ++y) {
+    const int row = y / kTextCellHeight;
+    const int glyph_row = y % kTextCellHeight;
+    for (int x = 0; x < frame.width; ++x) {
+      const auto cell = static_cast<std::size_t>(2 * (row * hw::kTextColumns + x / kTextCellWidth));
       const std::uint8_t c = cells[cell];
       const std::uint8_t attribute = cells[cell + 1];
-      const bool lit = glyph_pixel(c, hw::glyph_8x16(c)[glyph_row], source_x % kTextCellWidth);
+      const bool lit = glyph_pixel(c, hw::glyph_8x16(c)[glyph_row], x % kTextCellWidth);
       // Bit 7 (blink) is not shown: the background keeps its colour and the text stays still.
       frame.pixels[static_cast<std::size_t>(y * frame.width + x)] =
           static_cast<std::uint8_t>(lit ? (attribute & 0x0F) : ((attribute >> 4) & 0x07));
@@ -89,13 +72,67 @@ IndexedFrame render_text(const hw::Machine& machine) {
 
 }  // namespace
 
-IndexedFrame render_display(const hw::Machine& machine) {
+Displacement display_displacement(const hw::Vga& vga) {
+  // Register 9 is left out on purpose: the shake writes 1 into it, which would squash every text
+  // row to two scan lines and leave the closing text unreadable for good.
+  if (vga.mode() == hw::Vga::Mode::kGraphics320x200) {
+    return {vga.preset_row_scan() / kGraphicsScanLinesPerRow,
+            kGraphicsPixelsPerPanStep * vga.byte_panning()};
+  }
+  return {vga.preset_row_scan(), kTextCellWidth * vga.byte_panning()};
+}
+
+Displacement largest_displacement(hw::Vga::Mode mode) {
+  if (mode == hw::Vga::Mode::kGraphics320x200) {
+    return {kLargestPresetRowScan / kGraphicsScanLinesPerRow,
+            kGraphicsPixelsPerPanStep * kLargestBytePanning};
+  }
+  return {kLargestPresetRowScan, kTextCellWidth * kLargestBytePanning};
+}
+
+IndexedFrame render_picture(const hw::Machine& machine) {
   return machine.vga().mode() == hw::Vga::Mode::kGraphics320x200 ? render_graphics(machine)
                                                                  : render_text(machine);
 }
 
+IndexedFrame displace(const IndexedFrame& frame, Displacement displacement) {
+  const int up = std::clamp(displacement.up, 0, frame.height);
+  const int left = std::clamp(displacement.left, 0, frame.width);
+  if (up == 0 && left == 0) return frame;
+  IndexedFrame moved = frame;
+  std::fill(moved.pixels.begin(), moved.pixels.end(), kBorderIndex);
+  for (int y = 0; y + up < frame.height; ++y) {
+    const auto from = frame.pixels.begin() + static_cast<std::ptrdiff_t>((y + up) * frame.width);
+    std::copy(from + left, from + frame.width,
+              moved.pixels.begin() + static_cast<std::ptrdiff_t>(y * frame.width));
+  }
+  return moved;
+}
+
+IndexedFrame render_display(const hw::Machine& machine) {
+  return displace(render_picture(machine), display_displacement(machine.vga()));
+}
+
+std::vector<std::uint8_t> picture_source(const hw::Machine& machine) {
+  const hw::Vga& vga = machine.vga();
+  const bool graphics = vga.mode() == hw::Vga::Mode::kGraphics320x200;
+  const int entries = graphics ? 256 : kTextColours;
+  const auto memory = graphics
+                          ? machine.memory().bytes(hw::kGraphicsMemory, hw::kGraphicsMemoryBytes)
+                          : machine.memory().bytes(hw::kTextMemory, kTextMemoryBytes);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(1 + 3 * static_cast<std::size_t>(entries) + memory.size());
+  bytes.push_back(graphics ? 1 : 0);
+  for (int i = 0; i < entries; ++i) {
+    const hw::Rgb6 c = vga.dac_entry(i);
+    bytes.insert(bytes.end(), {c.r, c.g, c.b});
+  }
+  bytes.insert(bytes.end(), memory.begin(), memory.end());
+  return bytes;
+}
+
 std::vector<std::string> text_rows(const hw::Machine& machine) {
-  const auto cells = machine.memory().bytes(hw::kTextMemory, 2 * hw::kTextColumns * hw::kTextRows);
+  const auto cells = machine.memory().bytes(hw::kTextMemory, kTextMemoryBytes);
   std::vector<std::string> rows;
   rows.reserve(hw::kTextRows);
   for (int row = 0; row < hw::kTextRows; ++row) {

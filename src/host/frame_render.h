@@ -21,6 +21,9 @@ inline constexpr int kTextCellHeight = 16;
 inline constexpr int kTextFrameWidth = hw::kTextColumns * kTextCellWidth;  // 720
 inline constexpr int kTextFrameHeight = hw::kTextRows * kTextCellHeight;   // 400
 inline constexpr int kTextColours = 16;
+// Index shown where register 8 has moved the picture away: the border (overscan) colour, which
+// the BIOS sets to 0 and the game never changes.
+inline constexpr std::uint8_t kBorderIndex = 0;
 
 // One displayed picture: width * height palette indexes, row by row from the top.
 struct IndexedFrame {
@@ -37,8 +40,33 @@ constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
   return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
 }
 
+// How far register 8 moves the displayed picture, in pixels of the frame: up and to the left.
+struct Displacement {
+  int up = 0;
+  int left = 0;
+  friend bool operator==(const Displacement&, const Displacement&) = default;
+};
+
+// Register 8's displacement in the VGA's current mode.
+Displacement display_displacement(const hw::Vga& vga);
+
+// The largest displacement register 8 can give in a mode: how much border a window must keep
+// ready beside the picture.
+Displacement largest_displacement(hw::Vga::Mode mode);
+
+// The picture of the machine's current mode in its place, as register 8 = 0 shows it.
+IndexedFrame render_picture(const hw::Machine& machine);
+
+// The frame moved up and left by the displacement; the edges it uncovers show the border index.
+IndexedFrame displace(const IndexedFrame& frame, Displacement displacement);
+
 // The picture of the machine's current mode, with register 8's displacement applied.
 IndexedFrame render_display(const hw::Machine& machine);
+
+// Everything the picture is made of, register 8 aside: the mode, the palette entries it uses and
+// its display memory. Equal bytes give an equal render_picture(), so a window compares these
+// instead of rendering to see whether the picture changed.
+std::vector<std::uint8_t> picture_source(const hw::Machine& machine);
 
 // The 25 rows of the text buffer as UTF-8 (code page 437), trailing blanks cut.
 std::vector<std::string> text_rows(const hw::Machine& machine);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "hardware/audio_source.h"
 
@@ -22,6 +23,11 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
     return nullptr;
   }
   audio->subsystem_started_ = true;
+  // The dummy driver opens without complaint and plays nothing: say so, as for no device at all.
+  if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy") {
+    error = "no sound: SDL's audio driver is \"dummy\", which plays nothing";
+    return nullptr;
+  }
   SDL_AudioSpec want{};
   want.freq = hw::kAudioRate_hz;
   want.format = AUDIO_S16SYS;

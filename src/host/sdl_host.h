@@ -1,11 +1,15 @@
 #pragma once
-// The window host: the display in an SDL2 window, the player's keys into the BIOS keyboard buffer,
-// time of day from the system clock.
+// The window host: the machine on a real display, time of day from the system clock. It owns its
+// parts and hands each the events that are its own:
+//   video  host/sdl_video.h   the window and the picture the VGA puts out
+//   input  host/sdl_input.h   the player's keys and gamepads into the BIOS keyboard buffer
+//   audio  (next: host/sdl_audio.h, an SDL audio device fed by the machine's audio mixer)
 //
-// The window shows the frame the VGA puts out, scaled as host/window_layout.h says, and presents
-// a new picture only when the frame changed (or the window needs repainting). A check point
-// sleeps in SDL's event wait until an event, the timer's deadline or, for an animation, the next
-// display frame: a game waiting for a key costs no CPU.
+// A check point presents the picture if it changed, then sleeps in SDL's event wait until an
+// event, the timer's deadline, a timed device of the machine, the input part (a gamepad's
+// repeat, a look for a pad plugged in) or, for an animation, the next display frame
+// (host/window_wait.h): a game waiting for a key costs no CPU. The gamepads are looked for after
+// the first picture.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory
 // (the first free number); neither reaches the game. Closing the window ends the run (Stop 0) at
@@ -15,28 +19,21 @@
 // to standard error once the first picture is presented, N counted from the process's start
 // (host/process_start.h), and ends the run: a start-up benchmark.
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "hardware/machine.h"
-#include "host/frame_render.h"
 #include "host/host.h"
-#include "host/window_layout.h"
+#include "host/sdl_input.h"
+#include "host/sdl_video.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace vemko::host {
 
-struct SdlHostOptions {
-  bool fullscreen = false;  // start in desktop full screen
-  int scale = 0;            // first window size in units of 320 x 240 (320 x 200); 0: automatic
-  bool aspect_4_3 = true;   // false: square pixels, the frame's own aspect
-};
+// The window's options; the audio device's join them with the audio part.
+struct SdlHostOptions : SdlVideoOptions {};
 
 class SdlHost : public Host {
  public:
@@ -50,8 +47,8 @@ class SdlHost : public Host {
     friend class SdlHost;
     Passkey() = default;
   };
-  SdlHost(Passkey, hw::Machine& machine, const SdlHostOptions& options);
-  ~SdlHost() override;
+  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video);
+  ~SdlHost() override = default;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
@@ -62,45 +59,16 @@ class SdlHost : public Host {
   std::optional<Stop> wait(const WaitRequest& request) override;
 
  private:
-  struct SdlDeleter {
-    void operator()(SDL_Window* window) const;
-    void operator()(SDL_Renderer* renderer) const;
-    void operator()(SDL_Texture* texture) const;
-  };
-
-  // Opens the window and its renderer; the reason when it cannot.
-  std::string open();
   // Handles every event that is waiting, without sleeping.
   void handle_pending_events();
   void handle_event(const SDL_Event& event);
-  // Puts a key typed by the player into the BIOS buffer.
-  void type_key(hw::BiosKey key);
-  void toggle_fullscreen();
   void save_screenshot();
-  // Renders the display and presents it when it differs from what the window shows.
-  void present_if_changed();
-  void present(const IndexedFrame& frame);
-  // Makes the render target for the whole-factor enlargement the given size; false without one.
-  bool ensure_scaled_texture(int width, int height);
-  // Copies the frame's pixels, through its palette, into the frame texture.
-  bool upload(const IndexedFrame& frame);
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
 
   hw::Machine& machine_;
-  SdlHostOptions options_;
-  bool video_started_ = false;
-  std::unique_ptr<SDL_Window, SdlDeleter> window_;
-  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, SdlDeleter> frame_texture_;   // the frame, one texel a pixel
-  std::unique_ptr<SDL_Texture, SdlDeleter> scaled_texture_;  // enlarged by a whole factor
-  int frame_texture_width_ = 0;
-  int frame_texture_height_ = 0;
-  int scaled_texture_width_ = 0;
-  int scaled_texture_height_ = 0;
-  std::optional<IndexedFrame> shown_;        // the frame the window shows
-  std::optional<WindowSize> windowed_size_;  // the window's size before full screen
-  bool repaint_ = true;                      // the window must be presented again, changed or not
+  std::unique_ptr<SdlVideo> video_;
+  SdlInput input_;
   bool report_first_frame_ = false;
   std::optional<Stop> stop_;  // the window was closed: the run ends at the next check point
 };

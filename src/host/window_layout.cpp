@@ -43,6 +43,26 @@ int whole_scale_factor(const WindowRect& rect, int frame_width, int frame_height
   return std::max(1, std::min(rect.width / frame_width, rect.height / frame_height));
 }
 
+WindowSize prepared_picture_size(const WindowRect& rect, int frame_width, int frame_height,
+                                 int room_right, int room_below) {
+  if (frame_width <= 0 || frame_height <= 0) return {rect.width, rect.height};
+  // Rounded up, so that the largest displacement, rounded to nearest, still finds picture there.
+  const auto scaled_up = [](std::int64_t frame_pixels, std::int64_t length, std::int64_t of) {
+    return static_cast<int>((frame_pixels * length + of - 1) / of);
+  };
+  return {rect.width + scaled_up(std::max(room_right, 0), rect.width, frame_width),
+          rect.height + scaled_up(std::max(room_below, 0), rect.height, frame_height)};
+}
+
+WindowRect displaced_part(const WindowRect& rect, int frame_width, int frame_height, int up,
+                          int left) {
+  const auto scaled = [](std::int64_t frame_pixels, std::int64_t length, std::int64_t of) {
+    return of <= 0 ? 0 : static_cast<int>((2 * frame_pixels * length + of) / (2 * of));
+  };
+  return {scaled(std::max(left, 0), rect.width, frame_width),
+          scaled(std::max(up, 0), rect.height, frame_height), rect.width, rect.height};
+}
+
 WindowSize window_size_for_scale(int scale, bool aspect_4_3) {
   const int n = std::max(scale, 1);
   return {kWindowUnitWidth * n, unit_height(aspect_4_3) * n};

@@ -31,6 +31,18 @@ WindowRect frame_rect(int output_width, int output_height, int frame_width, int 
 // The largest whole factor by which the frame fits into the rectangle; at least 1.
 int whole_scale_factor(const WindowRect& rect, int frame_width, int frame_height);
 
+// The picture made ready at the window's scale: the frame's rectangle plus, right of it and below
+// it, room for the largest displacement (in frame pixels) at the same scale. A shake then only
+// moves which part of it is shown, instead of scaling the picture again every display frame.
+WindowSize prepared_picture_size(const WindowRect& rect, int frame_width, int frame_height,
+                                 int room_right, int room_below);
+
+// The part of the prepared picture that the window shows when the picture is displaced up and
+// left by the given frame pixels: the rectangle's size, moved by the displacement at the
+// rectangle's scale and rounded to the nearest window pixel.
+WindowRect displaced_part(const WindowRect& rect, int frame_width, int frame_height, int up,
+                          int left);
+
 // The window's first size for --scale N (N >= 1): N times 320 x 240, or 320 x 200 with square
 // pixels.
 WindowSize window_size_for_scale(int scale, bool aspect_4_3);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "host/png_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -41,6 +43,26 @@ TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
       "\n\n\n\n\n\n\n\n\n\n\n";
   EXPECT_EQ(text, expected);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "closing.png"));
+}
+
+TEST_F(WholeRunTest, AFolderWithTheGamesOwnFoldersIsTheGameAndAnyOtherDataFolderIsNot) {
+  // Started from a home folder that happens to hold a data folder, the game plays its demo; from a
+  // folder whose data folder holds the game's own, it plays that (here: a logo that is missing).
+  struct Case {
+    const char* file;
+    bool plays_the_demo;
+  };
+  for (const Case c : {Case{"data/notes.txt", true}, Case{"data/images/readme.txt", false}}) {
+    testing::TempDir here;
+    here.write(c.file, "");
+    here.write("play.keys", "shot logo\n");
+    run_vemko(here.path(), "--keys play.keys");
+    const auto logo = testing::read_png(here.path() / "logo.png");
+    ASSERT_TRUE(logo) << c.file;
+    const bool drawn = std::any_of(logo->pixels.begin(), logo->pixels.end(),
+                                   [](std::uint8_t p) { return p != 0; });
+    EXPECT_EQ(drawn, c.plays_the_demo) << c.file;
+  }
 }
 
 TEST_F(WholeRunTest, ShotsGoIntoTheirFolderWhichIsMadeWhenMissing) {

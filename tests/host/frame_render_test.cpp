@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "hardware/machine.h"
@@ -163,6 +164,89 @@ TEST_F(FrameRenderTest, RegisterEightMovesTheTextPictureAndRegisterNineIsNotShow
     }
   }
   EXPECT_EQ(machine.memory().read8(hw::kTextMemory), 0xB0);
+}
+
+TEST_F(FrameRenderTest, TheDisplacementOfEachModeAndItsLargest) {
+  struct Case {
+    hw::Vga::Mode mode;
+    std::uint8_t value;
+    Displacement displacement;
+  };
+  // Graphics: two scan lines a row, four pixels a panning step. Text: one scan line, one nine
+  // pixel cell a step.
+  const Case cases[] = {
+      {hw::Vga::Mode::kGraphics320x200, 0x00, {0, 0}},
+      {hw::Vga::Mode::kGraphics320x200, 0x25, {2, 4}},
+      {hw::Vga::Mode::kGraphics320x200, 0xFF, {15, 12}},
+      {hw::Vga::Mode::kText80x25, 0x00, {0, 0}},
+      {hw::Vga::Mode::kText80x25, 0x25, {5, 9}},
+      {hw::Vga::Mode::kText80x25, 0xFF, {31, 27}},
+  };
+  for (const Case& c : cases) {
+    machine.vga().set_mode(c.mode);
+    set_crtc(8, c.value);
+    EXPECT_EQ(display_displacement(machine.vga()), c.displacement) << int{c.value};
+  }
+  EXPECT_EQ(largest_displacement(hw::Vga::Mode::kGraphics320x200), (Displacement{15, 12}));
+  EXPECT_EQ(largest_displacement(hw::Vga::Mode::kText80x25), (Displacement{31, 27}));
+}
+
+TEST_F(FrameRenderTest, TheDisplayIsThePictureInPlaceDisplaced) {
+  machine.vga().set_mode(hw::Vga::Mode::kGraphics320x200);
+  fill_pattern();
+  set_crtc(8, 0x47);  // 3 rows up, 8 pixels left
+  const IndexedFrame in_place = render_picture(machine);
+  for (int y = 0; y < 200; y += 7) {
+    for (int x = 0; x < 320; x += 5) ASSERT_EQ(at(in_place, x, y), pattern(x, y)) << x << "," << y;
+  }
+  const IndexedFrame shown = render_display(machine);
+  const IndexedFrame moved = displace(in_place, {3, 8});
+  EXPECT_EQ(moved.pixels, shown.pixels);
+  EXPECT_EQ(at(moved, 0, 0), pattern(8, 3));
+  EXPECT_EQ(at(moved, 311, 196), pattern(319, 199));
+  EXPECT_EQ(at(moved, 312, 0), kBorderIndex);
+  EXPECT_EQ(at(moved, 0, 197), kBorderIndex);
+}
+
+TEST_F(FrameRenderTest, ThePictureSourceChangesWithWhatThePictureIsMadeOfAlone) {
+  struct Change {
+    const char* what;
+    bool shown;  // whether the picture changes with it
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"register 8", false, [this] { set_crtc(8, 0x25); }},
+      {"register 9", false, [this] { set_crtc(9, 1); }},
+      {"the first display byte", true,
+       [this] { machine.memory().write8(hw::kGraphicsMemory, 0xEE); }},
+      {"the last display byte", true,
+       [this] { machine.memory().write8(hw::kGraphicsMemory + 63999, 0xEE); }},
+      {"the byte after display memory", false,
+       [this] { machine.memory().write8(hw::kGraphicsMemory + 64000, 0xEE); }},
+      {"palette entry 255", true, [this] { set_dac(255, 1, 2, 3); }},
+      {"the mode", true, [this] { machine.vga().set_mode(hw::Vga::Mode::kText80x25); }},
+  };
+  for (const Change& change : changes) {
+    machine.vga().set_mode(hw::Vga::Mode::kGraphics320x200);
+    fill_pattern();
+    set_crtc(8, 0);
+    const auto before = picture_source(machine);
+    change.apply();
+    EXPECT_EQ(picture_source(machine) != before, change.shown) << change.what;
+  }
+  // In the text mode: the 4000 bytes of the buffer and the 16 text colours.
+  machine.vga().set_mode(hw::Vga::Mode::kText80x25);
+  auto before = picture_source(machine);
+  machine.memory().write8(hw::kTextMemory + 3999, 0x1F);
+  EXPECT_NE(picture_source(machine), before) << "the last attribute";
+  before = picture_source(machine);
+  machine.memory().write8(hw::kTextMemory + 4000, 0x1F);
+  EXPECT_EQ(picture_source(machine), before) << "past the text buffer";
+  set_dac(15, 1, 2, 3);
+  EXPECT_NE(picture_source(machine), before) << "text colour 15";
+  before = picture_source(machine);
+  set_dac(16, 1, 2, 3);
+  EXPECT_EQ(picture_source(machine), before) << "palette entry 16, not a text colour";
 }
 
 TEST_F(FrameRenderTest, TextRowsAreUtf8WithTrailingBlanksCut) {

@@ -1,5 +1,5 @@
-// The audio device through SDL's own drivers: "dummy" always opens, a driver that does not exist
-// never does.
+// The audio device through SDL's own drivers: "disk" always opens (it plays into a file), "dummy"
+// opens but plays nothing and so counts as no device, a driver that does not exist never opens.
 
 #include "host/sdl_audio.h"
 
@@ -10,15 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace vemko::host {
 namespace {
 
-// Picks SDL's audio driver for one test and puts the old choice back afterwards.
+// Picks SDL's audio driver for one test and puts the old choice back afterwards. The disk
+// driver's file goes into a folder of the test's own.
 class AudioDriver {
  public:
   explicit AudioDriver(const char* name) {
     if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
     setenv("SDL_AUDIODRIVER", name, 1);
+    setenv("SDL_DISKAUDIOFILE", (dir_.path() / "sound.raw").c_str(), 1);
   }
   ~AudioDriver() {
     if (old_) {
@@ -26,14 +30,16 @@ class AudioDriver {
     } else {
       unsetenv("SDL_AUDIODRIVER");
     }
+    unsetenv("SDL_DISKAUDIOFILE");
   }
 
  private:
+  testing::TempDir dir_;
   std::optional<std::string> old_;
 };
 
 TEST(SdlAudioTest, OpensAndTakesTheMixersBlocks) {
-  AudioDriver driver("dummy");
+  AudioDriver driver("disk");
   std::string error;
   auto audio = SdlAudio::open(SdlAudio::kDefaultBufferFrames, error);
   ASSERT_NE(audio, nullptr) << error;
@@ -53,8 +59,16 @@ TEST(SdlAudioTest, NoDeviceGivesOneLineAndNothingElse) {
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
-TEST(SdlAudioTest, NoBufferIsASmallOne) {
+TEST(SdlAudioTest, TheDummyDriverCountsAsNoDevice) {
   AudioDriver driver("dummy");
+  std::string error;
+  EXPECT_EQ(SdlAudio::open(SdlAudio::kDefaultBufferFrames, error), nullptr);
+  EXPECT_NE(error.find("dummy"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(SdlAudioTest, NoBufferIsASmallOne) {
+  AudioDriver driver("disk");
   std::string error;
   for (int frames : {0, -5}) {
     auto audio = SdlAudio::open(frames, error);

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "hardware/machine.h"
+#include "support/virtual_gamepad.h"
 
 namespace vemko::host {
 namespace {
@@ -94,6 +95,40 @@ TEST_F(SdlHostTest, AWaitWithAKeyInTheBufferReturnsAndPresents) {
   EXPECT_FALSE(host_->wait({0.0, false}));
   EXPECT_FALSE(machine_.keyboard().empty());
   EXPECT_FALSE(host_->wait({0.0, true}));
+}
+
+TEST_F(SdlHostTest, AGamepadPluggedInAfterTheFirstPictureTypesAndRepeatsItsDirections) {
+  // Without a window manager the window may never get the keyboard, which SDL otherwise wants
+  // before it passes on a pad's input.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  EXPECT_FALSE(host_->wait({0.0, false})) << "the first picture, then the gamepads start";
+  testing::VirtualGamepad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  host_->service_input();
+
+  pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  EXPECT_FALSE(host_->wait({0.0, false})) << "the key is in the buffer: no sleep";
+  const auto take_scan_code = [this]() -> int {
+    const auto key = machine_.keyboard().take();
+    return key ? key->scan_code : -1;
+  };
+  EXPECT_EQ(take_scan_code(), 0x4B);
+  EXPECT_TRUE(machine_.keyboard().empty());
+  // Held past the delay: the program's next look at the keyboard finds the repeat.
+  machine_.advance_to(0.55);
+  host_->service_input();
+  EXPECT_EQ(take_scan_code(), 0x4B);
+  EXPECT_TRUE(machine_.keyboard().empty());
+
+  pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  host_->service_input();
+  machine_.advance_to(5.0);
+  host_->service_input();
+  EXPECT_TRUE(machine_.keyboard().empty()) << "released";
+
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  host_->service_input();
+  EXPECT_EQ(take_scan_code(), 0x1C);
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {

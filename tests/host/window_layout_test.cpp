@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vemko::host {
 namespace {
 
@@ -72,6 +74,61 @@ TEST(WindowLayoutTest, AutomaticScaleLeavesRoomForTheWindowFrame) {
   EXPECT_EQ(automatic_scale(2560, 1400, false), 6);
   // Too small for even one unit: one all the same.
   EXPECT_EQ(automatic_scale(300, 200, true), 1);
+}
+
+TEST(WindowLayoutTest, ThePreparedPictureHasRoomForTheLargestDisplacementAtTheSameScale) {
+  struct Case {
+    WindowRect rect;
+    int frame_width, frame_height, room_right, room_below;
+    WindowSize size;
+  };
+  const Case cases[] = {
+      // 1.2 window rows a frame row: 15 rows of room are 18 window rows.
+      {{0, 0, 320, 240}, 320, 200, 12, 15, {332, 258}},
+      {{0, 0, 640, 480}, 320, 200, 12, 15, {664, 516}},
+      // Bars do not count: only the rectangle's size does.
+      {{240, 0, 1440, 1080}, 320, 200, 12, 15, {1494, 1161}},
+      // The text mode at 640 x 480: 27 columns of 8/9 window pixels are 24, 31 scan lines of 1.2
+      // are 37.2, rounded up to 38.
+      {{0, 0, 640, 480}, 720, 400, 27, 31, {664, 518}},
+      // No room: the rectangle itself.
+      {{0, 0, 960, 720}, 320, 200, 0, 0, {960, 720}},
+  };
+  for (const Case& c : cases) {
+    const WindowSize size =
+        prepared_picture_size(c.rect, c.frame_width, c.frame_height, c.room_right, c.room_below);
+    EXPECT_EQ(size.width, c.size.width) << c.rect.width << " wide, frame " << c.frame_width;
+    EXPECT_EQ(size.height, c.size.height) << c.rect.height << " high, frame " << c.frame_height;
+  }
+}
+
+TEST(WindowLayoutTest, TheDisplacedPartMovesByTheDisplacementRoundedToWindowPixels) {
+  struct Case {
+    WindowRect rect;
+    int frame_width, frame_height, up, left;
+    int x, y;
+  };
+  const Case cases[] = {
+      {{0, 0, 320, 240}, 320, 200, 0, 0, 0, 0},
+      {{0, 0, 320, 240}, 320, 200, 10, 8, 8, 12},
+      {{0, 0, 640, 480}, 320, 200, 15, 12, 24, 36},
+      // 1 row of 1.2 window rows rounds to 1, 3 rows (3.6) to 4; 4 text columns of 8/9 (3.56)
+      // to 4.
+      {{0, 0, 320, 240}, 320, 200, 1, 0, 0, 1},
+      {{0, 0, 320, 240}, 320, 200, 3, 0, 0, 4},
+      {{0, 0, 640, 480}, 720, 400, 0, 4, 4, 0},
+      // The largest text displacement stays inside the prepared picture: 37.2 -> 37 <= 38.
+      {{0, 0, 640, 480}, 720, 400, 31, 27, 24, 37},
+  };
+  for (const Case& c : cases) {
+    const WindowRect part = displaced_part(c.rect, c.frame_width, c.frame_height, c.up, c.left);
+    const std::string what = "up " + std::to_string(c.up) + " left " + std::to_string(c.left) +
+                             " in " + std::to_string(c.rect.width);
+    EXPECT_EQ(part.x, c.x) << what;
+    EXPECT_EQ(part.y, c.y) << what;
+    EXPECT_EQ(part.width, c.rect.width) << what;
+    EXPECT_EQ(part.height, c.rect.height) << what;
+  }
 }
 
 }  // namespace

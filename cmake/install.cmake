@@ -1,0 +1,92 @@
+# The game installed the way a Linux distribution lays out a game, and its Debian package:
+#
+#   bin/vemko, bin/vemko-tool                      the game and the content converters
+#   share/games/vemko/game/                        the demo content (the game's C:\)
+#   share/games/vemko/disc/                        the demo disc, a CUE sheet and its tracks
+#   share/applications/ID.desktop                  the menu entry
+#   share/icons/hicolor/NxN/apps/ID.png            the icon, the hero enlarged
+#   share/metainfo/ID.metainfo.xml                 the software centre's description
+#   share/man/man6/vemko.6.gz, man1/vemko-tool.1.gz  the manuals
+#
+# The program finds its data from where it lies itself: the way from bin/ to the data folder is
+# fixed here as a relative path, so it holds under any prefix, in a DESTDIR staging tree, and in
+# a prefix moved after installing.
+
+include(GNUInstallDirs)
+
+set(VEMKO_APP_ID org.example.vemko)
+set(vemko_data_dir ${CMAKE_INSTALL_DATADIR}/games/vemko)
+file(RELATIVE_PATH vemko_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/games/vemko)
+target_compile_definitions(vemko PRIVATE VEMKO_DATA_FROM_BIN="${vemko_data_from_bin}")
+
+# The icon in every size a desktop asks for, made from the demo's standing hero frame.
+add_executable(vemko-icon ${CMAKE_SOURCE_DIR}/packaging/make_icon.cpp)
+target_link_libraries(vemko-icon PRIVATE vemko_formats PNG::PNG)
+set(vemko_icons)
+foreach(size 16 32 48 64 128 256)
+  set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${VEMKO_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+    COMMAND vemko-icon ${CMAKE_BINARY_DIR}/game/data/spr/vemko0.spr
+            ${CMAKE_BINARY_DIR}/game/data/images/default.PAL ${size} ${icon}
+    DEPENDS vemko-icon ${CMAKE_BINARY_DIR}/game/.built
+    COMMENT "Making the ${size} x ${size} icon")
+  list(APPEND vemko_icons ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The manuals, with the version filled in; distributions keep them compressed.
+set(vemko_manuals)
+foreach(manual vemko.6 vemko-tool.1)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/${manual}.in ${CMAKE_BINARY_DIR}/man/${manual} @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/man/${manual}.gz
+    COMMAND gzip -9 -n -k -f ${CMAKE_BINARY_DIR}/man/${manual}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${manual})
+  list(APPEND vemko_manuals ${CMAKE_BINARY_DIR}/man/${manual}.gz)
+  string(REGEX MATCH "[0-9]$" section ${manual})
+  install(FILES ${CMAKE_BINARY_DIR}/man/${manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(vemko_desktop_files ALL DEPENDS ${vemko_icons} ${vemko_manuals})
+add_dependencies(vemko_desktop_files vemko_content)
+
+configure_file(${CMAKE_SOURCE_DIR}/packaging/vemko.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml @ONLY)
+
+install(TARGETS vemko vemko-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/game/ DESTINATION ${vemko_data_dir}/game
+        PATTERN .built EXCLUDE)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/disc/ DESTINATION ${vemko_data_dir}/disc)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vemko.desktop RENAME ${VEMKO_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vemko)
+set(CPACK_PACKAGE_VENDOR Quorlin)
+set(CPACK_PACKAGE_CONTACT "Vemko developers <${VEMKO_CONTACT_ADDRESS}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "The Adventures of Vemko Brane Demo, a tile-world adventure")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Walk Vemko Brane through a world of meadows, forests, lakes and villages, to CD music.\n"
+    "The DOS game runs on a small virtual PC of its own, in a window or headless with key\n"
+    "scripts; vemko-tool converts its pictures, tiles, sprites and maps for people who make\n"
+    "new content.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The libraries' packages, as the programs link them: SDL2, libpng, libsndfile, libsoxr, libcue.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
+
+if(VEMKO_TESTS)
+  # Each installs or packages the whole build; one at a time, after everything is built.
+  foreach(test install metadata package)
+    add_test(NAME install.${test}
+             COMMAND ${CMAKE_COMMAND} -E env CMAKE=${CMAKE_COMMAND} CPACK=${CMAKE_CPACK_COMMAND}
+                     ${CMAKE_SOURCE_DIR}/tests/install/${test}_test.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(install.${test} PROPERTIES RESOURCE_LOCK vemko_install TIMEOUT 120)
+  endforeach()
+endif()

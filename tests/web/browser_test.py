@@ -5,7 +5,9 @@ Chromium and drives it, checking it against the headless host of the desktop bui
   - a key script in the page address gives the same shots as the same script headless
   - the first picture comes within 2 s of navigation (median of 5)
   - a page waiting for a key costs its renderer under 2 % of one core
+  - the player's first key starts the sound, through Web Audio
   - a key typed before a wait is lost, as on the desktop
+  - a browser without Web Audio plays silent and says so once
   - the picture keeps 4:3 inside a page of any size, enlarged as in the window
   - a missing content package gives the game's own behaviour on an empty folder
 
@@ -112,6 +114,17 @@ def run_script(browser, base, script):
     finished = browser.wait_for("location.href === %r && window.vemkoPage &&"
                                 " window.vemkoPage.finishedWith" % address, 60)
     return finished, browser.evaluate("window.vemkoPage.shots")
+
+
+def press_and_settle(browser, shown, key):
+    """Presses a key as the player would; the picture once it changed from `shown`."""
+    code = {"Enter": 13}[key]
+    for kind in ("keyDown", "keyUp"):
+        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": key,
+                                                "windowsVirtualKeyCode": code})
+    browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % shown["rgba"], 10)
+    time.sleep(0.3)
+    return browser.evaluate("window.vemkoPage.readFrame()")
 
 
 def renderer_cpu_s(browser_pid):
@@ -246,20 +259,33 @@ def main():
             checks.check(bool(after) and percent < 2.0,
                          "waiting for a key costs under 2 % of one core", "%.2f %%" % percent)
 
-            # Two keys at once: the first leaves the title picture, the second comes before the
-            # next picture's wait, which throws it away as the desktop's does.
             title = browser.evaluate("window.vemkoPage.readFrame()")
             checks.check(title is not None and rgb_of(title) == expected["title"],
                          "the live page shows the title picture")
+            checks.check(browser.evaluate("window.vemkoPage.audioState()") == "not started",
+                         "no sound before the player's first key")
+            # The player's key: the next picture, and sound through Web Audio from then on.
+            second = press_and_settle(browser, title, "Enter")
+            checks.check(second is not None and rgb_of(second) == expected["second"],
+                         "Enter on the page shows the second picture")
+            time.sleep(1.0)
+            state = browser.evaluate("window.vemkoPage.audioState()")
+            blocks = browser.evaluate("window.vemkoPage.soundBlocks")
+            checks.check(state == "running" and blocks > 0,
+                         "the first key starts Web Audio and the mixer's sound plays",
+                         "%s, %d blocks" % (state, blocks))
+
+            # Two keys at once: the first leaves the picture, the second comes before the next
+            # picture's wait, which throws it away as the desktop's does.
             browser.evaluate("""(function () {
                 for (let i = 0; i < 2; ++i)
                   window.dispatchEvent(new KeyboardEvent("keydown", {key: "Enter"}));
             })()""")
-            browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % title["rgba"], 10)
+            browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % second["rgba"], 10)
             time.sleep(0.5)
             shown = browser.evaluate("window.vemkoPage.readFrame()")
-            checks.check(rgb_of(shown) == expected["second"],
-                         "a key typed before a wait is lost: two keys show the second picture")
+            checks.check(rgb_of(shown) == expected["third"],
+                         "a key typed before a wait is lost: two keys show only the next picture")
 
             # The picture keeps 4:3 inside the page, enlarged by a whole factor first.
             for width, height, rect, factor in ((800, 400, (133, 0, 533, 400), 1),
@@ -287,6 +313,21 @@ def main():
             checks.check(bool(finished) and finished["status"] == 2,
                          "without its content the game runs as on an empty folder", repr(finished))
             same_shots(checks, "no content", shots, expected_empty)
+
+            # A browser without Web Audio: silent, said once, and the game goes on.
+            browser.send("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "delete window.AudioContext; delete window.webkitAudioContext;"})
+            with serve(args.web) as base:
+                open_page(browser, page_address(base, audio="none"))
+                frame = browser.evaluate("window.vemkoPage.readFrame()")
+                frame = press_and_settle(browser, frame, "Enter")
+                press_and_settle(browser, frame, "Enter")
+                messages = browser.evaluate("window.vemkoPage.messages") or []
+                said = [m for m in messages if "no Web Audio" in m]
+                checks.check(len(said) == 1 and frame is not None and
+                             rgb_of(frame) == expected["second"],
+                             "without Web Audio the game plays silent and the page says so once",
+                             repr(messages))
     finally:
         if browser:
             browser.close()

@@ -4,6 +4,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh" --tests
+# The browser build, and the build again so that its browser test is registered.
+"$here/web.sh"
+cmake "$here/build" >/dev/null
 cd "$here/build"
 # The window's tests need a display: without one, they get a virtual X server of their own.
 if [ -z "${DISPLAY:-}" ]; then

@@ -13,8 +13,10 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
+# xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
+# browser build and its test.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
-  desktop-file-utils appstream groff-base xdotool time)
+               desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

@@ -1,37 +1,15 @@
 #include "hardware/disc_image.h"
 
-#include <fcntl.h>
-#include <libcue.h>
-#include <sndfile.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
 
-#include "hardware/audio_source.h"
+#include "hardware/disc_track_file.h"
 
 namespace vemko::hw {
-
-// One file of the image, read a sector at a time.
-class DiscImage::TrackFile {
- public:
-  virtual ~TrackFile() = default;
-  // Sectors in the file, of the size that its tracks use.
-  virtual std::int64_t sectors() const = 0;
-  // Fills `samples` with the audio of one sector; silence where the file has none.
-  virtual void read(std::int64_t sector, std::span<float, kSectorSamples> samples) = 0;
-};
 
 namespace {
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
-
-std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 // Raw sectors, as a BINARY (little-endian) or MOTOROLA (big-endian) file holds them.
 class RawFile final : public DiscImage::TrackFile {
@@ -73,245 +51,22 @@ class RawFile final : public DiscImage::TrackFile {
   std::array<std::uint8_t, kAudioSectorBytes> bytes_{};
 };
 
-struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
+}  // namespace
 
-// An audio file that libsndfile decodes, cut into sectors of 588 frames.
-class SoundFile final : public DiscImage::TrackFile {
- public:
-  SoundFile(std::unique_ptr<SNDFILE, SndfileCloser> file, const SF_INFO& info)
-      : file_(std::move(file)),
-        frames_(info.frames),
-        channels_(info.channels),
-        buffer_(static_cast<std::size_t>(kSectorFrames * info.channels)) {}
-
-  std::int64_t sectors() const override { return (frames_ + kSectorFrames - 1) / kSectorFrames; }
-
-  void read(std::int64_t sector, std::span<float, kSectorSamples> samples) override {
-    std::fill(samples.begin(), samples.end(), 0.0f);
-    if (sector < 0 || sector >= sectors()) return;
-    const std::int64_t frame = sector * kSectorFrames;
-    if (frame != next_frame_ && sf_seek(file_.get(), frame, SEEK_SET) < 0) {
-      next_frame_ = -1;
-      return;
-    }
-    const sf_count_t got = sf_readf_float(file_.get(), buffer_.data(), kSectorFrames);
-    next_frame_ = frame + std::max<sf_count_t>(got, 0);
-    for (sf_count_t f = 0; f < got; ++f) {
-      const auto at = static_cast<std::size_t>(f * channels_);
-      const auto out = static_cast<std::size_t>(2 * f);
-      samples[out] = buffer_[at];
-      samples[out + 1] = buffer_[channels_ == 2 ? at + 1 : at];
-    }
-  }
-
- private:
-  std::unique_ptr<SNDFILE, SndfileCloser> file_;
-  std::int64_t frames_;
-  int channels_;
-  std::int64_t next_frame_ = 0;
-  std::vector<float> buffer_;
-};
-
-// libcue reports each syntax error on standard error in words of its own parser; the image's
-// one line of reason says it better, so its chatter is kept off the terminal while it parses.
-class StderrSilenced {
- public:
-  StderrSilenced() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
-    if (null_fd >= 0) close(null_fd);
-  }
-  ~StderrSilenced() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-    }
-  }
-  StderrSilenced(const StderrSilenced&) = delete;
-  StderrSilenced& operator=(const StderrSilenced&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-struct CdDeleter {
-  void operator()(Cd* cd) const { cd_delete(cd); }
-};
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// libcue keeps each FILE line's type to itself; the sheet's own lines give it: file name, as
-// libcue reports it, to the type word in upper case.
-std::map<std::string, std::string> file_types(const std::string& sheet) {
-  std::map<std::string, std::string> types;
-  std::istringstream lines(sheet);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t at = line.find_first_not_of(" \t");
-    if (at == std::string::npos || upper(line.substr(at, 5)) != "FILE ") continue;
-    at = line.find_first_not_of(" \t", at + 5);
-    if (at == std::string::npos) continue;
-    std::string name;
-    std::size_t after;
-    if (line[at] == '"') {
-      const std::size_t close = line.find('"', at + 1);
-      if (close == std::string::npos) continue;
-      name = line.substr(at + 1, close - at - 1);
-      after = close + 1;
-    } else {
-      after = line.find_first_of(" \t", at);
-      if (after == std::string::npos) continue;
-      name = line.substr(at, after - at);
-    }
-    std::istringstream rest(line.substr(after));
-    std::string type;
-    rest >> type;
-    types[name] = upper(type);
-  }
-  return types;
-}
-
-// The bytes of one sector of a track's mode, as it lies in a BINARY file.
-int sector_bytes_of(TrackMode mode) {
-  switch (mode) {
-    case MODE_MODE1:
-    case MODE_MODE2_FORM1:
-      return 2048;
-    case MODE_MODE2:
-      return 2336;
-    case MODE_MODE2_FORM2:
-      return 2324;
-    case MODE_MODE2_FORM_MIX:
-      return 2332;
-    default:
-      return kAudioSectorBytes;
-  }
-}
-
-struct FileOpening {
-  std::unique_ptr<DiscImage::TrackFile> file;
-  std::string error;
-};
-
-FileOpening open_raw(const std::filesystem::path& path, int sector_bytes, bool big_endian) {
+TrackFileOpening open_raw_track_file(const std::filesystem::path& path, int sector_bytes,
+                                     bool big_endian) {
   std::ifstream in(path, std::ios::binary);
   std::error_code ec;
   const auto size_bytes = std::filesystem::file_size(path, ec);
-  if (!in || ec) return {nullptr, "cannot open the track file " + quoted(path)};
+  if (!in || ec) return {nullptr, "cannot open the track file " + quoted_path(path)};
   if (size_bytes % static_cast<std::uintmax_t>(sector_bytes) != 0) {
-    return {nullptr, "the track file " + quoted(path) + " is " + std::to_string(size_bytes) +
+    return {nullptr, "the track file " + quoted_path(path) + " is " + std::to_string(size_bytes) +
                          " bytes, not a whole number of " + std::to_string(sector_bytes) +
                          "-byte sectors"};
   }
   const auto sectors =
       static_cast<std::int64_t>(size_bytes / static_cast<std::uintmax_t>(sector_bytes));
   return {std::make_unique<RawFile>(std::move(in), sectors, sector_bytes, big_endian), {}};
-}
-
-FileOpening open_sound(const std::filesystem::path& path) {
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) {
-    return {nullptr,
-            "the track file " + quoted(path) + " cannot be read as audio: " + sf_strerror(nullptr)};
-  }
-  if (info.samplerate != kAudioRate_hz) {
-    return {nullptr, "the track file " + quoted(path) + " is at " +
-                         std::to_string(info.samplerate) + " Hz; disc audio must be 44100 Hz"};
-  }
-  if (info.channels != 1 && info.channels != 2) {
-    return {nullptr, "the track file " + quoted(path) + " has " + std::to_string(info.channels) +
-                         " channels; disc audio must be mono or stereo"};
-  }
-  return {std::make_unique<SoundFile>(std::move(file), info), {}};
-}
-
-}  // namespace
-
-DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
-  const auto fail = [&cue_path](const std::string& reason) {
-    return DiscOpening{nullptr, "disc image " + quoted(cue_path) + ": " + reason};
-  };
-  std::ifstream in(cue_path, std::ios::binary);
-  if (!in) return fail("cannot open the CUE sheet");
-  const std::string sheet{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (sheet.find('\0') != std::string::npos) return fail("not a CUE sheet (it holds binary data)");
-
-  std::unique_ptr<Cd, CdDeleter> cd;
-  {
-    StderrSilenced quiet;
-    cd.reset(cue_parse_string(sheet.c_str()));
-  }
-  if (!cd) return fail("not a CUE sheet that can be read (a bad line, or an unknown track type)");
-  const int track_count = cd_get_ntrack(cd.get());
-  if (track_count < 1) return fail("the CUE sheet has no tracks");
-
-  const auto types = file_types(sheet);
-  const auto folder = cue_path.parent_path();
-  std::vector<std::unique_ptr<DiscImage::TrackFile>> files;
-  std::map<std::string, int> file_of_name;
-  std::vector<DiscImage::Layout> layout;
-  std::int32_t next_sector = 0;
-
-  for (int i = 1; i <= track_count; ++i) {
-    const Track* track = cd_get_track(cd.get(), i);
-    const std::string number = "track " + std::to_string(i);
-    const char* name = track ? track_get_filename(track) : nullptr;
-    if (name == nullptr) return fail(number + " has no FILE");
-    const TrackMode mode = track_get_mode(track);
-
-    auto found = file_of_name.find(name);
-    if (found == file_of_name.end()) {
-      const auto type = types.find(name);
-      const std::string type_word = type == types.end() ? std::string{} : type->second;
-      const auto path = folder / name;
-      FileOpening opening = type_word == "BINARY" || type_word == "MOTOROLA"
-                                ? open_raw(path, sector_bytes_of(mode), type_word == "MOTOROLA")
-                                : open_sound(path);
-      if (!opening.file) return fail(opening.error);
-      files.push_back(std::move(opening.file));
-      found = file_of_name.emplace(name, static_cast<int>(files.size() - 1)).first;
-    }
-    const int file = found->second;
-    const std::int64_t file_sectors = files[static_cast<std::size_t>(file)]->sectors();
-
-    // libcue gives INDEX 01 as the start and counts a PREGAP or an INDEX 00 stretch as the
-    // pregap alike; only an INDEX 00 says that the pregap lies in the file.
-    const long start = track_get_start(track);
-    const long index_0 = track_get_index(track, 0);
-    const long pregap = std::max(track_get_zero_pre(track), 0L);
-    const long file_first = index_0 >= 0 ? index_0 : start;
-    const std::int32_t silent = index_0 >= 0 ? 0 : static_cast<std::int32_t>(pregap);
-    const long length = track_get_length(track);
-    const std::int64_t file_end = length >= 0 ? start + length : file_sectors;
-    if (start < 0 || file_first > start) return fail(number + " has no usable INDEX 01");
-    if (file_end <= start) return fail(number + " has no sectors after its INDEX 01");
-    if (file_end > file_sectors) return fail(number + " runs past the end of its file");
-
-    const std::int32_t before_start = silent + static_cast<std::int32_t>(start - file_first);
-    // Sector 0 is the first track's INDEX 01; its pregap lies before it.
-    const std::int32_t first_sector = i == 1 ? -before_start : next_sector;
-    const std::int32_t start_sector = first_sector + before_start;
-    const std::int64_t end_sector = start_sector + (file_end - start);
-    if (end_sector > kLastRedBookSector + 1) return fail("the disc would run past 99:59:74");
-    next_sector = static_cast<std::int32_t>(end_sector);
-
-    const int track_number = i;
-    layout.push_back({{track_number, mode == MODE_AUDIO, first_sector, start_sector, next_sector},
-                      file,
-                      file_first,
-                      silent});
-  }
-  return {std::make_unique<DiscImage>(std::move(files), std::move(layout)), {}};
 }
 
 DiscImage::DiscImage(std::vector<std::unique_ptr<TrackFile>> files, std::vector<Layout> layout)

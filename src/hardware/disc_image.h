@@ -78,6 +78,20 @@ struct DiscOpening {
 // Reads a CUE sheet and opens every file it names.
 DiscOpening open_disc_image(const std::filesystem::path& cue_path);
 
+// A disc table: the tracks of a disc image, written beside one BINARY file that holds every
+// sector of the disc from the first track's pregap to the lead-out, so that a player with no CUE
+// reader and no audio decoders (the web build) plays the very same disc. Text, one item a line:
+//   vemko-disc-table 1
+//   file NAME                              the raw file, 2352-byte sectors, beside the table
+//   track NUMBER audio|data FIRST START END  sectors as DiscTrack gives them, in order
+// Opening checks that the tracks follow each other from sector 0 and fit in the file.
+DiscOpening open_disc_table(const std::filesystem::path& table_path);
+
+// Writes every sector of the disc into bin_path (data sectors as zeros) and its tracks into
+// table_path, naming bin_path by its file name; an error line, or empty when both are written.
+std::string write_disc_table(DiscImage& disc, const std::filesystem::path& table_path,
+                             const std::filesystem::path& bin_path);
+
 class DiscImage {
  public:
   class TrackFile;

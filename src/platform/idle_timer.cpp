@@ -1,5 +1,6 @@
 #include "platform/idle_timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hardware/clock.h"

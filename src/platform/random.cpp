@@ -1,12 +1,16 @@
 #include "platform/random.h"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace vemko::platform {
 
 void Random::seed(float clock_reading) {
   // Every bit of the reading counts, so seeds a hundredth of a second apart give other sequences.
-  state_ = std::bit_cast<std::uint32_t>(clock_reading) ^ 0x2545F491u;
+  // (memcpy rather than std::bit_cast, which the browser build's library lacks.)
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &clock_reading, sizeof bits);
+  state_ = bits ^ 0x2545F491u;
   next();
 }
 

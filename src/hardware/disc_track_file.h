@@ -1,0 +1,41 @@
+#pragma once
+// What the disc image's readers share: one file of an image, read a sector at a time, and the raw
+// sector files that both a CUE sheet and a disc table name. Only the disc image's own sources
+// include this.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "hardware/disc_image.h"
+
+namespace vemko::hw {
+
+// One file of the image, read a sector at a time.
+class DiscImage::TrackFile {
+ public:
+  virtual ~TrackFile() = default;
+  // Sectors in the file, of the size that its tracks use.
+  virtual std::int64_t sectors() const = 0;
+  // Fills `samples` with the audio of one sector; silence where the file has none.
+  virtual void read(std::int64_t sector, std::span<float, kSectorSamples> samples) = 0;
+};
+
+struct TrackFileOpening {
+  std::unique_ptr<DiscImage::TrackFile> file;
+  std::string error;  // one line, when file is null
+};
+
+// A file of raw sectors: BINARY (little-endian samples) or MOTOROLA (big-endian), of
+// sector_bytes each; refused when it cannot be opened or is not a whole number of sectors.
+TrackFileOpening open_raw_track_file(const std::filesystem::path& path, int sector_bytes,
+                                     bool big_endian);
+
+// A path as the reasons quote it.
+inline std::string quoted_path(const std::filesystem::path& path) {
+  return "\"" + path.string() + "\"";
+}
+
+}  // namespace vemko::hw

@@ -1,0 +1,99 @@
+#include "host/web/web_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "host/web/web_keymap.h"
+#include "host/web/web_page.h"
+
+namespace vemko::host::web {
+
+namespace {
+
+// How often a scripted run lets the page draw and handle its events.
+constexpr double kScriptTurn_ms = 30.0;
+
+bool same_frame(const IndexedFrame& a, const IndexedFrame& b) {
+  return a.width == b.width && a.height == b.height && a.palette_size == b.palette_size &&
+         a.palette == b.palette && a.pixels == b.pixels;
+}
+
+// Milliseconds until `until_s`, rounded up so that a wait never ends just before its deadline.
+int timeout_ms(double until_s, double now_s) {
+  const double ms = std::ceil((until_s - now_s) * 1000.0);
+  if (ms <= 0) return 0;
+  return static_cast<int>(std::min(ms, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
+WebHost::WebHost(hw::Machine& machine, std::optional<KeyScript> script) : machine_(machine) {
+  if (script) {
+    // Its shots stay on the page; the folder only names them.
+    script_ = std::make_unique<HeadlessHost>(machine, std::move(*script), "shots");
+  }
+}
+
+void WebHost::service_input() {
+  if (!script_) take_keys();
+}
+
+void WebHost::take_keys() {
+  while (const auto key = next_key()) {
+    if (page_command_for(key->dom_key, key->modifiers) == PageCommand::kToggleFullscreen) {
+      toggle_fullscreen();
+    } else if (const auto bios = bios_key_for_dom_key(key->dom_key, key->modifiers)) {
+      // A key typed into a full buffer is lost, as on a PC.
+      machine_.keyboard().type(*bios);
+    }
+  }
+}
+
+void WebHost::present_if_changed() {
+  IndexedFrame frame = render_display(machine_);
+  if (!take_repaint() && shown_ && same_frame(frame, *shown_)) return;
+  draw(frame);
+  shown_ = std::move(frame);
+}
+
+void WebHost::present_now() {
+  shown_.reset();
+  present_if_changed();
+}
+
+std::optional<Stop> WebHost::wait(const WaitRequest& request) {
+  if (script_) {
+    if (const double now = now_ms(); now - last_turn_ms_ >= kScriptTurn_ms) {
+      present_if_changed();
+      yield_to_browser();
+      last_turn_ms_ = now_ms();
+    }
+    return script_->wait(request);
+  }
+
+  take_keys();
+  present_if_changed();
+  machine_.catch_up();
+  if (!machine_.keyboard().empty()) return std::nullopt;
+
+  const double now_s = machine_.clock().now_s();
+  std::optional<double> until_s = request.deadline_s;
+  const auto earlier = [&until_s](double t_s) {
+    until_s = until_s ? std::min(*until_s, t_s) : t_s;
+  };
+  // Display frames fall on a fixed grid, so an animation keeps its rate however long each step
+  // took.
+  if (request.frame_paced) earlier(hw::next_display_frame_s(now_s));
+  if (const auto device_due = machine_.next_event_s()) earlier(*device_due);
+  if (!until_s) {
+    wait_for_event(-1);
+  } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
+    wait_for_event(ms);
+  }
+  take_keys();
+  machine_.catch_up();
+  return std::nullopt;
+}
+
+}  // namespace vemko::host::web

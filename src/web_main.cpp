@@ -1,0 +1,108 @@
+// The browser build's program (beside main.cpp, the desktop's): the page address's options, the
+// machine, the web host, and the game's entry, as src/main.cpp does it for the desktop.
+//
+//   index.html?keys=SCRIPT   a key script (the --keys language, lines split by newlines)
+//   index.html?args=TEXT     the game's command tail ("/debug")
+//   index.html?clock=T       the time of day at which a scripted run starts (seconds, HH:MM:SS)
+//
+// The game's folder is /game and the demo disc /disc/vemko.table (a disc table), both put in the
+// page's file system by the content packages that index.html loads; whatever did not load is
+// missing, as a file missing on the desktop.
+
+#include <emscripten.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/program_entry.h"
+#include "hardware/machine.h"
+#include "host/command_line.h"
+#include "host/game_environment.h"
+#include "host/key_script.h"
+#include "host/web/web_host.h"
+#include "host/web/web_keymap.h"
+#include "host/web/web_page.h"
+#include "platform/program_end.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vemko;
+
+constexpr const char* kGameRoot = "/game";
+constexpr const char* kDemoDisc = "/disc/vemko.table";
+
+int finish(int status, const std::string& reason) {
+  if (!reason.empty() && status != 0) host::web::say("vemko: " + reason);
+  host::web::finished(status, reason);
+  return status;
+}
+
+int run() {
+  std::optional<host::KeyScript> script;
+  if (const auto keys = host::web::address_parameter("keys")) {
+    auto parsed = host::parse_key_script_text(*keys, "keys");
+    if (!parsed.error.empty()) return finish(2, parsed.error);
+    script = std::move(parsed.script);
+  }
+  double clock_start_s = 12 * 3600.0;
+  if (const auto clock = host::web::address_parameter("clock")) {
+    const auto parsed = host::parse_time_of_day(*clock);
+    if (!parsed) return finish(2, "clock=" + *clock + " is not a time of day");
+    clock_start_s = *parsed;
+  }
+
+  std::error_code ec;
+  // A folder the content never reached is the game's own empty folder, as on the desktop.
+  fs::create_directories(kGameRoot, ec);
+
+  std::unique_ptr<hw::Clock> clock;
+  if (script) {
+    clock = std::make_unique<hw::VirtualClock>(clock_start_s);
+  } else {
+    clock = std::make_unique<hw::SystemClock>();
+  }
+  hw::Machine machine(*clock, hw::MachineConfig{});
+  if (fs::exists(kDemoDisc, ec)) {
+    auto opened = hw::open_disc_table(kDemoDisc);
+    // A disc that cannot be read leaves the drive empty; the game goes on without music.
+    if (!opened.disc) host::web::say("vemko: " + opened.error);
+    machine.cd_drive().insert(std::move(opened.disc));
+  }
+
+  const bool scripted = script.has_value();
+  host::web::WebHost host(machine, std::move(script));
+  if (!scripted) {
+    // A scripted run's time is virtual, far from the speaker's: it plays silent.
+    machine.audio().set_render_period_s(0.02);
+    machine.audio().set_output(
+        [](std::span<const std::int16_t> stereo) { host::web::play(stereo); });
+  }
+
+  // The page has no environment of its own: the game sees only the card's BLASTER.
+  platform::Platform platform(machine, host,
+                              {kGameRoot, host::game_environment({}, true),
+                               host::web::address_parameter("args").value_or("")});
+  Game game(platform);
+  try {
+    ProgramEntry(game);
+  } catch (const platform::ProgramEnd& end) {
+    host.present_now();
+    return finish(end.status, end.reason);
+  }
+  return finish(0, {});
+}
+
+}  // namespace
+
+// Whether the page should keep a key from the browser (arrows that would scroll, ...): the keys
+// the game or the page takes. Called by the page's key handler.
+extern "C" EMSCRIPTEN_KEEPALIVE int vemko_key_is_taken(const char* dom_key, int modifiers) {
+  const host::DomModifiers held{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0};
+  return host::page_command_for(dom_key, held) != host::PageCommand::kNone ||
+         host::bios_key_for_dom_key(dom_key, held).has_value();
+}
+
+int main() { return run(); }

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "hardware/disc_image.h"
+#include "support/disc_files.h"
+#include "support/temp_dir.h"
+
+namespace vemko::hw {
+namespace {
+
+using Sector = std::array<float, kSectorSamples>;
+
+Sector read_sector(DiscImage& disc, std::int32_t sector) {
+  Sector samples;
+  samples.fill(99.0f);
+  disc.read_audio_sector(sector, samples);
+  return samples;
+}
+
+void expect_same_tracks(const DiscImage& a, const DiscImage& b) {
+  ASSERT_EQ(a.tracks().size(), b.tracks().size());
+  for (std::size_t i = 0; i < a.tracks().size(); ++i) {
+    const DiscTrack& x = a.tracks()[i];
+    const DiscTrack& y = b.tracks()[i];
+    EXPECT_EQ(x.number, y.number);
+    EXPECT_EQ(x.audio, y.audio) << "track " << x.number;
+    EXPECT_EQ(x.first_sector, y.first_sector) << "track " << x.number;
+    EXPECT_EQ(x.start_sector, y.start_sector) << "track " << x.number;
+    EXPECT_EQ(x.end_sector, y.end_sector) << "track " << x.number;
+  }
+}
+
+// A disc with a pregap before sector 0, a PREGAP of silence, an INDEX 00 inside the file and a
+// WAV track, turned into a table and one BIN.
+class DiscTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::write_pattern_bin(dir, "disc.bin", 30);
+    testing::write_wav(
+        dir, "last.wav", 3 * kSectorFrames + 7, 1, 44100,
+        [](std::int64_t frame, int) { return static_cast<double>(frame % 200) / 400.0 - 0.25; });
+    const auto cue = dir.write("disc.cue",
+                               "FILE \"disc.bin\" BINARY\n"
+                               "  TRACK 01 AUDIO\n"
+                               "    INDEX 00 00:00:00\n"
+                               "    INDEX 01 00:00:02\n"
+                               "  TRACK 02 AUDIO\n"
+                               "    PREGAP 00:00:04\n"
+                               "    INDEX 01 00:00:10\n"
+                               "  TRACK 03 AUDIO\n"
+                               "    INDEX 00 00:00:20\n"
+                               "    INDEX 01 00:00:23\n"
+                               "FILE \"last.wav\" WAVE\n"
+                               "  TRACK 04 AUDIO\n"
+                               "    INDEX 01 00:00:00\n");
+    DiscOpening opening = open_disc_image(cue);
+    ASSERT_TRUE(opening.disc) << opening.error;
+    cue_disc = std::move(opening.disc);
+    table = dir.path() / "disc.table";
+    ASSERT_EQ(write_disc_table(*cue_disc, table, dir.path() / "whole.bin"), "");
+  }
+
+  testing::TempDir dir;
+  std::unique_ptr<DiscImage> cue_disc;
+  std::filesystem::path table;
+};
+
+TEST_F(DiscTableTest, TheTableOpensTheSameTracksAndEverySectorSoundsTheSame) {
+  DiscOpening opening = open_disc_table(table);
+  ASSERT_TRUE(opening.disc) << opening.error;
+  expect_same_tracks(*cue_disc, *opening.disc);
+  // Track 1's pregap is 2 sectors before sector 0; the BIN holds every sector from there on.
+  EXPECT_EQ(opening.disc->tracks().front().first_sector, -2);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "whole.bin"),
+            static_cast<std::uintmax_t>(cue_disc->lead_out_sector() + 2) * kAudioSectorBytes);
+  for (std::int32_t s = -3; s <= cue_disc->lead_out_sector(); ++s) {
+    EXPECT_EQ(read_sector(*cue_disc, s), read_sector(*opening.disc, s)) << "sector " << s;
+  }
+}
+
+TEST_F(DiscTableTest, ABadTableIsRefusedWithOneLineNamingTheFault) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FILE \"disc.bin\" BINARY\n", "not a disc table"},
+      {"vemko-disc-table 1\ntrack 1 audio 0 0 10\n", "names no file"},
+      {"vemko-disc-table 1\nfile whole.bin\n", "has no tracks"},
+      {"vemko-disc-table 1\nfile whole.bin\ntrack 1 audio 0 0\n", "line 3: a bad track line"},
+      {"vemko-disc-table 1\nfile whole.bin\ntrack 1 sound 0 0 10\n", "line 3: a bad track line"},
+      {"vemko-disc-table 1\nfile whole.bin\nindex 1\n", "line 3: unknown item"},
+      {"vemko-disc-table 1\nfile whole.bin\ntrack 1 audio 0 0 10 11\n", "more than the item"},
+      {"vemko-disc-table 1\nfile ../whole.bin\ntrack 1 audio 0 0 10\n", "not beside the table"},
+      {"vemko-disc-table 1\nfile none.bin\ntrack 1 audio 0 0 10\n", "cannot open the track file"},
+      {"vemko-disc-table 1\nfile whole.bin\ntrack 1 audio 0 1 10\n", "track 1 does not follow"},
+      {"vemko-disc-table 1\nfile whole.bin\ntrack 1 audio 0 0 10\ntrack 2 audio 11 11 12\n",
+       "track 2 does not follow"},
+      {"vemko-disc-table 1\nfile whole.bin\ntrack 1 audio 0 0 0\n", "track 1 does not follow"},
+      {"vemko-disc-table 1\nfile whole.bin\ntrack 1 audio -2 0 100000\n",
+       "past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir.write("bad.table", c.text);
+    DiscOpening opening = open_disc_table(path);
+    EXPECT_FALSE(opening.disc) << c.text;
+    EXPECT_NE(opening.error.find(c.reason), std::string::npos) << opening.error;
+    EXPECT_EQ(opening.error.find('\n'), std::string::npos) << opening.error;
+  }
+}
+
+TEST_F(DiscTableTest, ABinThatIsNotWholeSectorsIsRefused) {
+  dir.write("short.bin", std::string(kAudioSectorBytes + 1, '\0'));
+  const auto path =
+      dir.write("short.table", "vemko-disc-table 1\nfile short.bin\ntrack 1 audio 0 0 1\n");
+  DiscOpening opening = open_disc_table(path);
+  EXPECT_FALSE(opening.disc);
+  EXPECT_NE(opening.error.find("not a whole number"), std::string::npos) << opening.error;
+}
+
+}  // namespace
+}  // namespace vemko::hw

@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""The browser build in a real browser: serves build-web/ on localhost, opens the page in headless
+Chromium and drives it, checking it against the headless host of the desktop build.
+
+  - a key script in the page address gives the same shots as the same script headless
+  - the first picture comes within 2 s of navigation (median of 5)
+  - a page waiting for a key costs its renderer under 2 % of one core
+  - the player's first key starts the sound, through Web Audio
+  - a key typed before a wait is lost, as on the desktop
+  - a browser without Web Audio plays silent and says so once
+  - the picture keeps 4:3 inside a page of any size, enlarged as in the window
+  - a missing content package gives the game's own behaviour on an empty folder
+
+usage: browser_test.py --web BUILD_WEB --vemko VEMKO --root GAME_ROOT"""
+
+import argparse
+import base64
+import contextlib
+import functools
+import http.server
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp_pipe  # noqa: E402
+
+SCRIPT = """shot title
+key Enter
+shot second
+key Enter
+shot third
+key Enter
+shot menu
+key Enter
+shot world
+key Right
+shot step
+"""
+SHOTS = ["title", "second", "third", "menu", "world", "step"]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve(folder):
+    """A static server for the folder on a free localhost port; yields the base address."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield "http://127.0.0.1:%d/" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def headless_shots(vemko, root, script, folder):
+    """Runs the script headless; each shot as (width, height, RGB bytes)."""
+    os.makedirs(folder, exist_ok=True)
+    keys = os.path.join(folder, "script.keys")
+    with open(keys, "w") as out:
+        out.write(script)
+    subprocess.run([vemko, "--root", root, "--keys", keys, "--shots", folder],
+                   stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=False)
+    shots = {}
+    for name in SHOTS:
+        path = os.path.join(folder, name + ".png")
+        if os.path.exists(path):
+            image = Image.open(path).convert("RGB")
+            shots[name] = (image.width, image.height, image.tobytes())
+    return shots
+
+
+def rgb_of(page_shot):
+    """A shot read back from the page's canvas, as (width, height, RGB bytes)."""
+    rgba = base64.b64decode(page_shot["rgba"])
+    image = Image.frombytes("RGBA", (page_shot["width"], page_shot["height"]), rgba)
+    return (image.width, image.height, image.convert("RGB").tobytes())
+
+
+def page_address(base, **parameters):
+    query = urllib.parse.urlencode(parameters, quote_via=urllib.parse.quote)
+    return base + "index.html" + ("?" + query if query else "")
+
+
+def open_page(browser, address, timeout_s=30):
+    """Milliseconds from navigation start to the first picture of a new load of the page."""
+    browser.send("Page.navigate", {"url": "about:blank"})
+    browser.wait_for("location.href === 'about:blank'", timeout_s)
+    browser.send("Page.navigate", {"url": address})
+    return browser.wait_for("location.href === %r && window.vemkoPage &&"
+                            " window.vemkoPage.firstFrameMs" % address, timeout_s)
+
+
+def run_script(browser, base, script):
+    """The page's shots after the script ran to its end."""
+    address = page_address(base, keys=script)
+    browser.send("Page.navigate", {"url": "about:blank"})
+    browser.wait_for("location.href === 'about:blank'", 10)
+    browser.send("Page.navigate", {"url": address})
+    finished = browser.wait_for("location.href === %r && window.vemkoPage &&"
+                                " window.vemkoPage.finishedWith" % address, 60)
+    return finished, browser.evaluate("window.vemkoPage.shots")
+
+
+def press_and_settle(browser, shown, key):
+    """Presses a key as the player would; the picture once it changed from `shown`."""
+    code = {"Enter": 13}[key]
+    for kind in ("keyDown", "keyUp"):
+        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": key,
+                                                "windowsVirtualKeyCode": code})
+    browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % shown["rgba"], 10)
+    time.sleep(0.3)
+    return browser.evaluate("window.vemkoPage.readFrame()")
+
+
+def renderer_cpu_s(browser_pid):
+    """User and system CPU seconds of each renderer process under the browser."""
+    tick_hz = os.sysconf("SC_CLK_TCK")
+    result = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            # Chromium rewrites its processes' titles, arguments and all, as one string.
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                cmdline = f.read()
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if b"--type=renderer" in cmdline and is_descendant(int(pid), browser_pid):
+            result[int(pid)] = (int(fields[11]) + int(fields[12])) / tick_hz
+    return result
+
+
+def is_descendant(pid, ancestor):
+    while pid > 1:
+        if pid == ancestor:
+            return True
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            return False
+    return False
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what, detail=""):
+        if ok:
+            self.passed += 1
+            print("ok      " + what)
+        else:
+            self.failed += 1
+            print("FAILED  " + what + (": " + detail if detail else ""))
+        sys.stdout.flush()
+
+
+def same_shots(checks, label, page_shots, expected):
+    for name in SHOTS:
+        want = expected.get(name)
+        got = page_shots.get(name) if page_shots else None
+        if want is None:
+            checks.check(False, "%s: shot %s" % (label, name), "the headless run made none")
+            continue
+        if got is None:
+            checks.check(False, "%s: shot %s" % (label, name), "the page kept none")
+            continue
+        got_rgb = rgb_of(got)
+        differing = sum(1 for a, b in zip(got_rgb[2], want[2]) if a != b) if got_rgb[:2] == want[:2] else -1
+        checks.check(got_rgb == want, "%s: shot %s is the headless host's (%dx%d)"
+                     % (label, name, want[0], want[1]),
+                     "size %dx%d, %d bytes differ" % (got_rgb[0], got_rgb[1], differing))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web", required=True)
+    parser.add_argument("--vemko", required=True)
+    parser.add_argument("--root", required=True)
+    args = parser.parse_args()
+    if not os.path.exists(os.path.join(args.web, "index.html")):
+        print("no browser build in %s (./web.sh makes it)" % args.web)
+        return 1
+    if cdp_pipe.chromium_path() is None:
+        print("no Chromium (apt-get install chromium)")
+        return 1
+
+    checks = Checks()
+    work = tempfile.mkdtemp(prefix="vemko-browser-test-")
+    browser = None
+    try:
+        expected = headless_shots(args.vemko, args.root, SCRIPT, os.path.join(work, "headless"))
+        empty_root = os.path.join(work, "empty")
+        os.makedirs(empty_root)
+        expected_empty = headless_shots(args.vemko, empty_root, SCRIPT,
+                                        os.path.join(work, "headless-empty"))
+
+        # The page without its game content: everything else as built.
+        bare = os.path.join(work, "bare")
+        os.makedirs(bare)
+        for name in os.listdir(args.web):
+            if name.startswith("vemko") and name != "vemko-game.data" or name == "index.html":
+                shutil.copy(os.path.join(args.web, name), bare)
+
+        browser = cdp_pipe.Browser(width=960, height=720)
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        with serve(args.web) as base:
+            finished, shots = run_script(browser, base, SCRIPT)
+            checks.check(bool(finished) and finished["status"] == 2,
+                         "the script runs to its end in the page (status 2, as headless)",
+                         repr(finished))
+            same_shots(checks, "key script", shots, expected)
+
+            # The first picture, from navigation start, five fresh loads.
+            times_ms = []
+            for run in range(5):
+                browser.send("Network.enable")
+                browser.send("Network.setCacheDisabled", {"cacheDisabled": True})
+                ms = open_page(browser, page_address(base, run=str(run)))
+                if ms:
+                    times_ms.append(ms)
+            median_ms = statistics.median(times_ms) if len(times_ms) == 5 else float("inf")
+            print("first picture after navigation start: %s ms, median %.0f ms"
+                  % (", ".join("%.0f" % t for t in times_ms), median_ms))
+            checks.check(median_ms < 2000, "the first picture within 2 s (median of 5)",
+                         "%.0f ms" % median_ms)
+
+            # Waiting for a key at the title picture.
+            # (Within the idle timer's 30 s, after the load's own work has settled.)
+            time.sleep(3.0)
+            before = renderer_cpu_s(browser.process.pid)
+            start = time.monotonic()
+            time.sleep(10.0)
+            after = renderer_cpu_s(browser.process.pid)
+            elapsed = time.monotonic() - start
+            used = max((after[p] - before.get(p, after[p]) for p in after), default=0.0)
+            percent = 100.0 * used / elapsed
+            print("renderer CPU while the page waits for a key: %.2f %% of one core" % percent)
+            checks.check(bool(after) and percent < 2.0,
+                         "waiting for a key costs under 2 % of one core", "%.2f %%" % percent)
+
+            title = browser.evaluate("window.vemkoPage.readFrame()")
+            checks.check(title is not None and rgb_of(title) == expected["title"],
+                         "the live page shows the title picture")
+            checks.check(browser.evaluate("window.vemkoPage.audioState()") == "not started",
+                         "no sound before the player's first key")
+            # The player's key: the next picture, and sound through Web Audio from then on.
+            second = press_and_settle(browser, title, "Enter")
+            checks.check(second is not None and rgb_of(second) == expected["second"],
+                         "Enter on the page shows the second picture")
+            time.sleep(1.0)
+            state = browser.evaluate("window.vemkoPage.audioState()")
+            blocks = browser.evaluate("window.vemkoPage.soundBlocks")
+            checks.check(state == "running" and blocks > 0,
+                         "the first key starts Web Audio and the mixer's sound plays",
+                         "%s, %d blocks" % (state, blocks))
+
+            # Two keys at once: the first leaves the picture, the second comes before the next
+            # picture's wait, which throws it away as the desktop's does.
+            browser.evaluate("""(function () {
+                for (let i = 0; i < 2; ++i)
+                  window.dispatchEvent(new KeyboardEvent("keydown", {key: "Enter"}));
+            })()""")
+            browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % second["rgba"], 10)
+            time.sleep(0.5)
+            shown = browser.evaluate("window.vemkoPage.readFrame()")
+            checks.check(rgb_of(shown) == expected["third"],
+                         "a key typed before a wait is lost: two keys show only the next picture")
+
+            # The picture keeps 4:3 inside the page, enlarged by a whole factor first.
+            for width, height, rect, factor in ((800, 400, (133, 0, 533, 400), 1),
+                                                (640, 960, (0, 240, 640, 480), 2),
+                                                (1280, 960, (0, 0, 1280, 960), 4)):
+                browser.send("Emulation.setDeviceMetricsOverride",
+                             {"width": width, "height": height, "deviceScaleFactor": 1,
+                              "mobile": False})
+                layout = browser.wait_for(
+                    "(function () { const l = window.vemkoPage.layout;"
+                    " return l && l.canvasWidth === %d && l.canvasHeight === %d ? l : null; })()"
+                    % (width, height), 10)
+                got = (layout["x"], layout["y"], layout["width"], layout["height"]) if layout else None
+                checks.check(got == rect and layout["factor"] == factor,
+                             "a %dx%d page shows the picture at %r, enlarged %d times first"
+                             % (width, height, rect, factor), repr(layout))
+            browser.send("Emulation.setDeviceMetricsOverride",
+                         {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+
+        with serve(bare) as base:
+            finished, shots = run_script(browser, base, SCRIPT)
+            messages = browser.evaluate("window.vemkoPage.messages")
+            checks.check(any("vemko-game.data" in m for m in messages or []),
+                         "a missing content package is said once in the page", repr(messages))
+            checks.check(bool(finished) and finished["status"] == 2,
+                         "without its content the game runs as on an empty folder", repr(finished))
+            same_shots(checks, "no content", shots, expected_empty)
+
+            # A browser without Web Audio: silent, said once, and the game goes on.
+            browser.send("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "delete window.AudioContext; delete window.webkitAudioContext;"})
+            with serve(args.web) as base:
+                open_page(browser, page_address(base, audio="none"))
+                frame = browser.evaluate("window.vemkoPage.readFrame()")
+                frame = press_and_settle(browser, frame, "Enter")
+                press_and_settle(browser, frame, "Enter")
+                messages = browser.evaluate("window.vemkoPage.messages") or []
+                said = [m for m in messages if "no Web Audio" in m]
+                checks.check(len(said) == 1 and frame is not None and
+                             rgb_of(frame) == expected["second"],
+                             "without Web Audio the game plays silent and the page says so once",
+                             repr(messages))
+    finally:
+        if browser:
+            browser.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+    print("%d passed, %d failed" % (checks.passed, checks.failed))
+    return 0 if checks.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

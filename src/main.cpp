@@ -15,7 +15,6 @@
 #include "host/headless_host.h"
 #include "host/key_recorder.h"
 #include "host/key_script.h"
-#include "host/sdl_audio.h"
 #include "host/sdl_host.h"
 #include "host/trace_writer.h"
 #include "host/wav_capture.h"
@@ -166,32 +165,28 @@ int run(const host::HostOptions& options) {
   }
 
   std::unique_ptr<host::Host> host;
-  std::unique_ptr<host::SdlAudio> audio;
+  host::SdlHost* window = nullptr;
   if (options.headless) {
     host = std::make_unique<host::HeadlessHost>(machine, std::move(*script), options.shots);
   } else {
-    host::SdlHostOptions window;
-    window.fullscreen = options.fullscreen;
-    window.scale = options.scale;
-    window.aspect_4_3 = options.aspect_4_3;
+    host::SdlHostOptions window_options;
+    window_options.fullscreen = options.fullscreen;
+    window_options.scale = options.scale;
+    window_options.aspect_4_3 = options.aspect_4_3;
+    if (options.audio_buffer_frames > 0)
+      window_options.audio_buffer_frames = options.audio_buffer_frames;
     std::string error;
-    auto sdl = host::SdlHost::create(machine, window, error);
+    auto sdl = host::SdlHost::create(machine, window_options, error);
     if (!sdl) {
       std::cerr << "vemko: " << error << "\n";
       return 1;
     }
+    window = sdl.get();
     host = std::move(sdl);
-    audio =
-        host::SdlAudio::open(options.audio_buffer_frames > 0 ? options.audio_buffer_frames
-                                                             : host::SdlAudio::kDefaultBufferFrames,
-                             error);
-    // Without a sound device the game goes on silent.
-    if (!audio) std::cerr << "vemko: " << error << "\n";
   }
-  if (audio) machine.audio().set_render_period_s(audio->render_period_s());
-  if (audio || capture) {
-    machine.audio().set_output([&audio, &capture](std::span<const std::int16_t> stereo) {
-      if (audio) audio->push(stereo);
+  if (window || capture) {
+    machine.audio().set_output([window, &capture](std::span<const std::int16_t> stereo) {
+      if (host::SdlAudio* audio = window ? window->audio() : nullptr) audio->push(stereo);
       if (capture) capture->write(stereo);
     });
   }

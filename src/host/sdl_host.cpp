@@ -39,11 +39,16 @@ std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOpti
     error = "cannot open a window (" + reason + "); try --headless";
     return nullptr;
   }
-  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video));
+  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video),
+                                   options.audio_buffer_frames);
 }
 
-SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video)
-    : machine_(machine), video_(std::move(video)), input_(machine.keyboard()) {
+SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
+                 int audio_buffer_frames)
+    : machine_(machine),
+      video_(std::move(video)),
+      input_(machine.keyboard()),
+      audio_buffer_frames_(audio_buffer_frames) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -56,6 +61,7 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
   if (stop_) return stop_;
   input_.start_gamepads();
+  start_audio();
   machine_.catch_up();
   if (!machine_.keyboard().empty()) return std::nullopt;
 
@@ -69,6 +75,19 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
   machine_.catch_up();
   return stop_;
+}
+
+void SdlHost::start_audio() {
+  if (audio_tried_) return;
+  audio_tried_ = true;
+  std::string error;
+  audio_ = SdlAudio::open(audio_buffer_frames_, error);
+  if (!audio_) {
+    std::cerr << "vemko: " << error << '\n';
+    return;
+  }
+  // The mixer renders a little at a time, so the device never runs dry and never lags far.
+  machine_.audio().set_render_period_s(audio_->render_period_s());
 }
 
 void SdlHost::handle_pending_events() {

@@ -3,13 +3,13 @@
 // parts and hands each the events that are its own:
 //   video  host/sdl_video.h   the window and the picture the VGA puts out
 //   input  host/sdl_input.h   the player's keys and gamepads into the BIOS keyboard buffer
-//   audio  (next: host/sdl_audio.h, an SDL audio device fed by the machine's audio mixer)
+//   audio  host/sdl_audio.h   the sound device, fed by the machine's audio mixer
 //
 // A check point presents the picture if it changed, then sleeps in SDL's event wait until an
 // event, the timer's deadline, a timed device of the machine, the input part (a gamepad's
 // repeat, a look for a pad plugged in) or, for an animation, the next display frame
 // (host/window_wait.h): a game waiting for a key costs no CPU. The gamepads are looked for after
-// the first picture.
+// the first picture, and the sound device is opened then too: start-up does not wait for either.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory
 // (the first free number); neither reaches the game. Closing the window ends the run (Stop 0) at
@@ -25,6 +25,7 @@
 
 #include "hardware/machine.h"
 #include "host/host.h"
+#include "host/sdl_audio.h"
 #include "host/sdl_input.h"
 #include "host/sdl_video.h"
 
@@ -32,8 +33,10 @@ union SDL_Event;
 
 namespace vemko::host {
 
-// The window's options; the audio device's join them with the audio part.
-struct SdlHostOptions : SdlVideoOptions {};
+// The window's options and the sound device's.
+struct SdlHostOptions : SdlVideoOptions {
+  int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
+};
 
 class SdlHost : public Host {
  public:
@@ -47,7 +50,7 @@ class SdlHost : public Host {
     friend class SdlHost;
     Passkey() = default;
   };
-  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video);
+  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video, int audio_buffer_frames);
   ~SdlHost() override = default;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -58,6 +61,9 @@ class SdlHost : public Host {
   // or (frame_paced) the next display frame; returns at once when a key is in the BIOS buffer.
   std::optional<Stop> wait(const WaitRequest& request) override;
 
+  // The sound device, once the first picture is up and if one could be opened.
+  SdlAudio* audio() { return audio_.get(); }
+
  private:
   // Handles every event that is waiting, without sleeping.
   void handle_pending_events();
@@ -65,10 +71,15 @@ class SdlHost : public Host {
   void save_screenshot();
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
+  // Opens the sound device, once; without one, says so in one line and the game goes on silent.
+  void start_audio();
 
   hw::Machine& machine_;
   std::unique_ptr<SdlVideo> video_;
   SdlInput input_;
+  int audio_buffer_frames_;
+  std::unique_ptr<SdlAudio> audio_;
+  bool audio_tried_ = false;
   bool report_first_frame_ = false;
   std::optional<Stop> stop_;  // the window was closed: the run ends at the next check point
 };

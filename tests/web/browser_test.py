@@ -112,7 +112,11 @@ def open_page(browser, address, timeout_s=30):
 
 def run_script(browser, base, script):
     """The page's shots after the script ran to its end."""
-    address = page_address(base, keys=script)
+    return run_script_at(browser, page_address(base, keys=script))
+
+
+def run_script_at(browser, address):
+    """The page's end and its shots, once the script in the address ran to its end."""
     browser.send("Page.navigate", {"url": "about:blank"})
     browser.wait_for("location.href === 'about:blank'", 10)
     browser.send("Page.navigate", {"url": address})
@@ -188,12 +192,13 @@ def write_tone(path, played_bytes=TONE_PLAYED_BYTES):
     assert os.path.getsize(path) == 44 + count
 
 
-def page_folder(web, folder, game_root=None, packager=None):
-    """The page as built, in its own folder: without its game package, or with game_root's."""
+def page_folder(web, folder, game_root=None, packager=None, resampler=True):
+    """The page as built, in its own folder: without its game package, or with game_root's;
+    without the resampler's files if resampler is False."""
     os.makedirs(folder)
     for name in os.listdir(web):
         if (name.startswith("vemko") and name != "vemko-game.data" or name == "index.html"
-                or name.startswith("speex-resampler")):
+                or resampler and name.startswith("speex-resampler")):
             shutil.copy(os.path.join(web, name), folder)
     if game_root is not None:
         subprocess.run([sys.executable, packager, "vemko-game.data", "--preload",
@@ -257,12 +262,7 @@ def same_shots(checks, label, page_shots, expected):
 
 def check_resampled_tone(checks, browser, base):
     """The logo sound as the page's mixer rendered it, headless-scripted and kept by the page."""
-    address = page_address(base, keys="wait 3\n", sound="keep")
-    browser.send("Page.navigate", {"url": "about:blank"})
-    browser.wait_for("location.href === 'about:blank'", 10)
-    browser.send("Page.navigate", {"url": address})
-    finished = browser.wait_for("location.href === %r && window.vemkoPage &&"
-                                " window.vemkoPage.finishedWith" % address, 60)
+    finished, _ = run_script_at(browser, page_address(base, keys="wait 3\n", sound="keep"))
     raw = base64.b64decode(browser.evaluate("window.vemkoPage.keptSound()") or "")
     stereo = array.array("h")
     stereo.frombytes(raw[:len(raw) // 4 * 4])
@@ -275,6 +275,10 @@ def check_resampled_tone(checks, browser, base):
     checks.check(bool(finished) and span is not None,
                  "the page keeps the mixer's sound of a scripted run (sound=keep)",
                  "%r, peak %d" % (finished, peak))
+    # The transfer ended with its tail and let its resampler go.
+    live = browser.evaluate("window.vemkoPage.resamplersLive()")
+    checks.check(live == 0, "the finished transfer's resampler is gone from the page",
+                 "%r left" % live)
     if span is None:
         return
     want_s = TONE_PLAYED_BYTES / DSP_RATE_HZ
@@ -353,6 +357,9 @@ def main():
         write_tone(os.path.join(tone_root, "data", "wavs", "Quorlin.WAV"))
         tone_page = os.path.join(work, "tone-page")
         page_folder(args.web, tone_page, tone_root, file_packager())
+        # ... the same without the resampler's files,
+        deaf_page = os.path.join(work, "deaf-page")
+        page_folder(args.web, deaf_page, tone_root, file_packager(), resampler=False)
         # ... and one whose logo sound is too short to play: the same page, silent.
         quiet_root = os.path.join(work, "quiet-game")
         shutil.copytree(tone_root, quiet_root)
@@ -472,6 +479,18 @@ def main():
             # The sound card's cost in the page: what the logo picture's wait costs while its
             # sound is resampled and mixed, beside the same wait with no sound (a figure).
             playing = renderer_cpu_percent_while(browser, page_address(base, live="tone"), 2.0)
+        with serve(deaf_page) as base:
+            # Without its resampler the card plays nothing, the page says so and the game goes on.
+            address = page_address(base, keys="wait 3\n", sound="keep")
+            finished, _ = run_script_at(browser, address)
+            messages = browser.evaluate("window.vemkoPage.messages") or []
+            said = [m for m in messages if "resampler cannot be loaded" in m]
+            frames = browser.evaluate("window.vemkoPage.keptFrames")
+            raw = base64.b64decode(browser.evaluate("window.vemkoPage.keptSound()") or "")
+            checks.check(bool(finished) and finished["status"] == 2 and len(said) == 1 and
+                         frames > 0 and not raw.strip(b"\0"),
+                         "without its resampler the page plays silent, says so once, and the"
+                         " game runs", "%r, %r" % (finished, messages))
         with serve(quiet_page) as base:
             quiet = renderer_cpu_percent_while(browser, page_address(base, live="quiet"), 2.0)
         print("renderer CPU at the logo picture: %.1f %% of one core while its sound plays,"

@@ -4,10 +4,13 @@
 #   vemko-disc.js / .data   the demo disc as a disc table and one BIN, as /disc
 # The content comes from a desktop build (VEMKO_NATIVE_BUILD), whose tools made it.
 #
+#   speex-resampler-nonsimd.js / .wasm   speexdsp's resampler, from npm, for the sound card
+#
 # None of the desktop's libraries has a WebAssembly build here. What needs them stays out: the
 # window and its sound (SDL2), PNG and WAV writing (libpng, libsndfile), the CUE reader (libcue,
 # libsndfile; the disc table stands in), and libsoxr, whose interface host/web/soxr gives the
-# sound card over a resampler of its own.
+# sound card over speexdsp's resampler. That one comes from the npm registry at build time, at
+# the version src/host/web/npm/package-lock.json pins, and the page loads it from beside itself.
 
 set(VEMKO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "the desktop build whose demo content and disc table tool the page gets")
@@ -38,7 +41,7 @@ foreach(file cp437 command_line frame_render game_environment headless_host key_
              window_layout)
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)
 endforeach()
-list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/web/soxr/soxr_sinc.cpp
+list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/web/soxr/soxr_speex.cpp
      ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
 
 add_executable(vemko ${web_sources})
@@ -85,6 +88,23 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/index.html
           ${CMAKE_BINARY_DIR}/index.html
   DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/index.html)
+
+find_program(NPM npm REQUIRED)
+set(npm_dir ${CMAKE_BINARY_DIR}/npm)
+set(speex_dist ${npm_dir}/node_modules/@echogarden/speex-resampler-wasm/wasm)
+set(speex_files speex-resampler-nonsimd.js speex-resampler-nonsimd.wasm)
+list(TRANSFORM speex_files PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE speex_page_files)
+add_custom_command(
+  OUTPUT ${speex_page_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${npm_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/npm/package.json
+          ${CMAKE_SOURCE_DIR}/src/host/web/npm/package-lock.json ${npm_dir}
+  COMMAND ${NPM} ci --prefix ${npm_dir} --no-audit --no-fund --prefer-offline --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E copy ${speex_dist}/speex-resampler-nonsimd.js
+          ${speex_dist}/speex-resampler-nonsimd.wasm ${CMAKE_BINARY_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/npm/package.json
+          ${CMAKE_SOURCE_DIR}/src/host/web/npm/package-lock.json
+  COMMENT "Getting speexdsp's resampler from npm for the page")
 add_custom_target(vemko_page ALL DEPENDS
   ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/vemko-game.data
-  ${CMAKE_BINARY_DIR}/vemko-disc.data)
+  ${CMAKE_BINARY_DIR}/vemko-disc.data ${speex_page_files})

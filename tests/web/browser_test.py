@@ -10,14 +10,18 @@ Chromium and drives it, checking it against the headless host of the desktop bui
   - a browser without Web Audio plays silent and says so once
   - the picture keeps 4:3 inside a page of any size, enlarged as in the window
   - a missing content package gives the game's own behaviour on an empty folder
+  - the sound card's resampler (speexdsp's, in the page) plays a 440 Hz logo sample made at
+    11025 Hz at the DSP's 11111 Hz: 440 x 11111 / 11025 Hz, for L / 11111 s, without clicks
 
 usage: browser_test.py --web BUILD_WEB --vemko VEMKO --root GAME_ROOT"""
 
 import argparse
+import array
 import base64
 import contextlib
 import functools
 import http.server
+import math
 import os
 import shutil
 import statistics
@@ -27,6 +31,7 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import wave
 
 from PIL import Image
 
@@ -107,7 +112,11 @@ def open_page(browser, address, timeout_s=30):
 
 def run_script(browser, base, script):
     """The page's shots after the script ran to its end."""
-    address = page_address(base, keys=script)
+    return run_script_at(browser, page_address(base, keys=script))
+
+
+def run_script_at(browser, address):
+    """The page's end and its shots, once the script in the address ran to its end."""
     browser.send("Page.navigate", {"url": "about:blank"})
     browser.wait_for("location.href === 'about:blank'", 10)
     browser.send("Page.navigate", {"url": address})
@@ -159,6 +168,66 @@ def is_descendant(pid, ancestor):
     return False
 
 
+# The DSP's rate for the game's samples: time constant 256 - 1000000 / 11025 (integer division),
+# so 1000000 / (256 - time constant) Hz.
+DSP_RATE_HZ = 1000000 / (1000000 // 11025)
+TONE_HZ = 440.0
+TONE_PLAYED_BYTES = 32767  # L: the file's length - 44 - 700, as long as WaveBuffer holds
+# The DSP's rate is 0.8 % above the file's, so a resampler that took the file's rate must fail.
+RATE_TOLERANCE = 0.0025
+TONE_AMPLITUDE = 100       # of the unsigned 8-bit sample's 128
+
+
+def write_tone(path, played_bytes=TONE_PLAYED_BYTES):
+    """A plain WAV of unsigned 8-bit mono samples at 11025 Hz: the 440 Hz tone, L bytes played
+    and the 700 bytes after them that the game never plays."""
+    count = played_bytes + 700
+    samples = bytes(round(128 + TONE_AMPLITUDE * math.sin(2 * math.pi * TONE_HZ * n / 11025))
+                    for n in range(count))
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(1)
+        out.setframerate(11025)
+        out.writeframes(samples)
+    assert os.path.getsize(path) == 44 + count
+
+
+def page_folder(web, folder, game_root=None, packager=None, resampler=True):
+    """The page as built, in its own folder: without its game package, or with game_root's;
+    without the resampler's files if resampler is False."""
+    os.makedirs(folder)
+    for name in os.listdir(web):
+        if (name.startswith("vemko") and name != "vemko-game.data" or name == "index.html"
+                or resampler and name.startswith("speex-resampler")):
+            shutil.copy(os.path.join(web, name), folder)
+    if game_root is not None:
+        subprocess.run([sys.executable, packager, "vemko-game.data", "--preload",
+                        game_root + "@/game", "--js-output=vemko-game.js"],
+                       cwd=folder, check=True, stdout=subprocess.DEVNULL)
+
+
+def file_packager():
+    root = subprocess.run(["em-config", "EMSCRIPTEN_ROOT"], capture_output=True, text=True,
+                          check=False).stdout.strip() or "/usr/share/emscripten"
+    return os.path.join(root, "tools", "file_packager.py")
+
+
+def sounding_span(left, threshold):
+    """First and last index of the samples louder than the threshold; None when none is."""
+    loud = [i for i, v in enumerate(left) if abs(v) > threshold]
+    return (loud[0], loud[-1]) if loud else None
+
+
+def upward_crossings(left, first, last):
+    """Where the signal crosses zero going up, in samples, interpolated between two samples."""
+    crossings = []
+    for i in range(first, last):
+        a, b = left[i], left[i + 1]
+        if a < 0 <= b:
+            crossings.append(i + a / (a - b))
+    return crossings
+
+
 class Checks:
     def __init__(self):
         self.passed = 0
@@ -191,6 +260,71 @@ def same_shots(checks, label, page_shots, expected):
                      "size %dx%d, %d bytes differ" % (got_rgb[0], got_rgb[1], differing))
 
 
+def check_resampled_tone(checks, browser, base):
+    """The logo sound as the page's mixer rendered it, headless-scripted and kept by the page."""
+    finished, _ = run_script_at(browser, page_address(base, keys="wait 3\n", sound="keep"))
+    raw = base64.b64decode(browser.evaluate("window.vemkoPage.keptSound()") or "")
+    stereo = array.array("h")
+    stereo.frombytes(raw[:len(raw) // 4 * 4])
+    if sys.byteorder != "little":
+        stereo.byteswap()
+    left = stereo[0::2]
+    print("kept sound: %d frames (%.2f s)" % (len(left), len(left) / 44100))
+    peak = max((abs(v) for v in left), default=0)
+    span = sounding_span(left, peak * 0.05) if peak > 0 else None
+    checks.check(bool(finished) and span is not None,
+                 "the page keeps the mixer's sound of a scripted run (sound=keep)",
+                 "%r, peak %d" % (finished, peak))
+    # The transfer ended with its tail and let its resampler go.
+    live = browser.evaluate("window.vemkoPage.resamplersLive()")
+    checks.check(live == 0, "the finished transfer's resampler is gone from the page",
+                 "%r left" % live)
+    if span is None:
+        return
+    want_s = TONE_PLAYED_BYTES / DSP_RATE_HZ
+    got_s = (span[1] - span[0] + 1) / 44100
+    print("logo tone: sounds for %.4f s, L / %.1f Hz is %.4f s" % (got_s, DSP_RATE_HZ, want_s))
+    checks.check(abs(got_s - want_s) <= RATE_TOLERANCE * want_s,
+                 "the logo tone sounds for L / 11111 s (within 0.25 %)",
+                 "%.4f s, want %.4f s" % (got_s, want_s))
+
+    # The steady part: 20 ms in from each end, past the filter's edges.
+    first, last = span[0] + 882, span[1] - 882
+    crossings = upward_crossings(left, first, last)
+    want_hz = TONE_HZ * DSP_RATE_HZ / 11025
+    got_hz = ((len(crossings) - 1) * 44100 / (crossings[-1] - crossings[0])
+              if len(crossings) > 1 else 0.0)
+    print("logo tone: %.2f Hz, 440 x %.1f / 11025 is %.2f Hz" % (got_hz, DSP_RATE_HZ, want_hz))
+    checks.check(abs(got_hz - want_hz) <= RATE_TOLERANCE * want_hz,
+                 "the logo tone comes out at 440 x 11111 / 11025 Hz (within 0.25 %)",
+                 "%.2f Hz, want %.2f Hz" % (got_hz, want_hz))
+
+    # A sine moves by at most its amplitude times 2 pi f / 44100 from one sample to the next; a
+    # resampler that lost its state between two blocks would jump further at the block's edge.
+    amplitude = max(abs(v) for v in left[first:last])
+    slope_limit = amplitude * 2 * math.pi * want_hz / 44100
+    worst = max(abs(left[i + 1] - left[i]) for i in range(first, last))
+    print("logo tone: largest step %d, a sine of amplitude %d moves at most %.1f"
+          % (worst, amplitude, slope_limit))
+    checks.check(worst <= 1.1 * slope_limit + 2,
+                 "the logo tone is smooth across the mixer's blocks (no clicks)",
+                 "a step of %d where a sine of amplitude %d moves at most %.1f"
+                 % (worst, amplitude, slope_limit))
+
+
+def renderer_cpu_percent_while(browser, address, seconds):
+    """The busiest renderer's CPU, in % of one core, over `seconds` from shortly after the first
+    picture of a live page: the logo picture waits for a key while its sound plays."""
+    open_page(browser, address)
+    time.sleep(0.3)
+    before = renderer_cpu_s(browser.process.pid)
+    start = time.monotonic()
+    time.sleep(seconds)
+    after = renderer_cpu_s(browser.process.pid)
+    used = max((after[p] - before.get(p, after[p]) for p in after), default=0.0)
+    return 100.0 * used / (time.monotonic() - start)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--web", required=True)
@@ -216,10 +350,22 @@ def main():
 
         # The page without its game content: everything else as built.
         bare = os.path.join(work, "bare")
-        os.makedirs(bare)
-        for name in os.listdir(args.web):
-            if name.startswith("vemko") and name != "vemko-game.data" or name == "index.html":
-                shutil.copy(os.path.join(args.web, name), bare)
+        page_folder(args.web, bare)
+        # The page with a game whose logo sound is a tone.
+        tone_root = os.path.join(work, "tone-game")
+        shutil.copytree(args.root, tone_root, ignore=shutil.ignore_patterns(".built"))
+        write_tone(os.path.join(tone_root, "data", "wavs", "Quorlin.WAV"))
+        tone_page = os.path.join(work, "tone-page")
+        page_folder(args.web, tone_page, tone_root, file_packager())
+        # ... the same without the resampler's files,
+        deaf_page = os.path.join(work, "deaf-page")
+        page_folder(args.web, deaf_page, tone_root, file_packager(), resampler=False)
+        # ... and one whose logo sound is too short to play: the same page, silent.
+        quiet_root = os.path.join(work, "quiet-game")
+        shutil.copytree(tone_root, quiet_root)
+        write_tone(os.path.join(quiet_root, "data", "wavs", "Quorlin.WAV"), 0)
+        quiet_page = os.path.join(work, "quiet-page")
+        page_folder(args.web, quiet_page, quiet_root, file_packager())
 
         browser = cdp_pipe.Browser(width=960, height=720)
         browser.send("Emulation.setDeviceMetricsOverride",
@@ -328,6 +474,27 @@ def main():
                              rgb_of(frame) == expected["second"],
                              "without Web Audio the game plays silent and the page says so once",
                              repr(messages))
+        with serve(tone_page) as base:
+            check_resampled_tone(checks, browser, base)
+            # The sound card's cost in the page: what the logo picture's wait costs while its
+            # sound is resampled and mixed, beside the same wait with no sound (a figure).
+            playing = renderer_cpu_percent_while(browser, page_address(base, live="tone"), 2.0)
+        with serve(deaf_page) as base:
+            # Without its resampler the card plays nothing, the page says so and the game goes on.
+            address = page_address(base, keys="wait 3\n", sound="keep")
+            finished, _ = run_script_at(browser, address)
+            messages = browser.evaluate("window.vemkoPage.messages") or []
+            said = [m for m in messages if "resampler cannot be loaded" in m]
+            frames = browser.evaluate("window.vemkoPage.keptFrames")
+            raw = base64.b64decode(browser.evaluate("window.vemkoPage.keptSound()") or "")
+            checks.check(bool(finished) and finished["status"] == 2 and len(said) == 1 and
+                         frames > 0 and not raw.strip(b"\0"),
+                         "without its resampler the page plays silent, says so once, and the"
+                         " game runs", "%r, %r" % (finished, messages))
+        with serve(quiet_page) as base:
+            quiet = renderer_cpu_percent_while(browser, page_address(base, live="quiet"), 2.0)
+        print("renderer CPU at the logo picture: %.1f %% of one core while its sound plays,"
+              " %.1f %% without it" % (playing, quiet))
     finally:
         if browser:
             browser.close()

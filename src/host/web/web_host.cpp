@@ -32,6 +32,9 @@ WebHost::WebHost(hw::Machine& machine, std::optional<KeyScript> script) : machin
   if (script) {
     // Its shots stay on the page; the folder only names them.
     script_ = std::make_unique<HeadlessHost>(machine, std::move(*script), "shots");
+    if (address_parameter("sound") == "keep") {
+      machine_.audio().set_output([](std::span<const std::int16_t> stereo) { keep_sound(stereo); });
+    }
   }
 }
 

@@ -10,7 +10,8 @@
 // With a key script (the page address's keys=...), the run is the headless host's: a virtual
 // clock and the script's keys, waits and shots, the same pictures for the same script. The page
 // shows the display as it goes and gets its turn about every 30 ms; the shots are kept by name on
-// the page (host/web/web_page.h).
+// the page (host/web/web_page.h), and with sound=keep in the address so is its sound, all of it
+// as the mixer rendered it, as --audio-out writes it headless.
 
 #include <memory>
 #include <optional>
@@ -26,7 +27,7 @@ namespace vemko::host::web {
 class WebHost : public Host {
  public:
   // A live run on a machine whose clock is the system's; with a script, a scripted run on a
-  // machine with a virtual clock.
+  // machine with a virtual clock, whose sound the page keeps when its address says sound=keep.
   WebHost(hw::Machine& machine, std::optional<KeyScript> script);
 
   // Moves the keys pressed on the page into the BIOS buffer (live runs).

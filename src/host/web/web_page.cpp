@@ -30,6 +30,8 @@ EM_JS(double, vemko_page_now_ms, (), { return performance.now(); });
 EM_JS(void, vemko_page_play, (const std::int16_t* samples, int frames), {
   window.vemkoPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + 2 * frames), frames);
 });
+EM_JS(void, vemko_page_keep_sound, (const std::int16_t* samples, int frames),
+      { window.vemkoPage.keepSound(HEAP16.subarray(samples >> 1, (samples >> 1) + 2 * frames)); });
 EM_JS(void, vemko_page_keep_shot,
       (const char* name, const std::uint8_t* rgba, int width, int height), {
         window.vemkoPage.keepShot(UTF8ToString(name),
@@ -91,6 +93,10 @@ double now_ms() { return vemko_page_now_ms(); }
 
 void play(std::span<const std::int16_t> stereo) {
   vemko_page_play(stereo.data(), static_cast<int>(stereo.size() / 2));
+}
+
+void keep_sound(std::span<const std::int16_t> stereo) {
+  vemko_page_keep_sound(stereo.data(), static_cast<int>(stereo.size() / 2));
 }
 
 void keep_shot(std::string_view name, const IndexedFrame& frame) {

@@ -10,7 +10,9 @@
 //   sound     the audio mixer's blocks, played through Web Audio once the player has pressed a
 //             key or clicked (browsers allow sound only then); dropped before, and when muted
 //   shots     a key script's shots, kept by name for whoever drives the page
-//   options   the page address's parameters (keys=SCRIPT, args=GAME ARGUMENTS, clock=T)
+//   kept sound  a key script's sound in virtual time (sound=keep), kept for whoever drives it
+//   options   the page address's parameters (keys=SCRIPT, args=GAME ARGUMENTS, clock=T,
+//             sound=keep)
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +46,8 @@ void yield_to_browser();
 double now_ms();
 // The audio mixer's interleaved stereo 44100 Hz frames, for Web Audio.
 void play(std::span<const std::int16_t> stereo);
+// Keeps the audio mixer's interleaved stereo 44100 Hz frames on the page, after those before.
+void keep_sound(std::span<const std::int16_t> stereo);
 // Keeps the frame as the shot NAME, read back from the canvas it was drawn on.
 void keep_shot(std::string_view name, const IndexedFrame& frame);
 // The run is over: status and reason go to the page.

@@ -1,9 +1,9 @@
 #pragma once
-// The browser build's stand-in for libsoxr, which has no WebAssembly build here: the part of its
+// The browser build's libsoxr: libsoxr has no WebAssembly build here, so this is the part of its
 // interface the sound card uses (a mono float stream at a fixed ratio, pulled through an input
-// function), behind a windowed-sinc resampler of our own (Kaiser window, 32 taps at the lower
-// rate, pass band to 91 % of the lower Nyquist frequency, like soxr's medium recipe). Only the
-// web build puts this folder on its include path; the desktop build uses the real library.
+// function) over speexdsp's resampler, which the page loads as WebAssembly beside the game
+// (host/web/soxr/soxr_speex.cpp, index.html). Only the web build puts this folder on its include
+// path; the desktop build uses the real library.
 
 #include <cstddef>
 
@@ -36,8 +36,8 @@ soxr_io_spec_t soxr_io_spec(int itype, int otype);
 soxr_quality_spec_t soxr_quality_spec(unsigned long recipe, unsigned long flags);
 soxr_runtime_spec_t soxr_runtime_spec(unsigned num_threads);
 
-// One channel only; any other count, a rate of 0 or less, or a sample type other than
-// SOXR_FLOAT32_I sets *error and gives no resampler.
+// One channel only; any other count, a rate of 0 or less, a sample type other than
+// SOXR_FLOAT32_I, or a page whose resampler did not load sets *error and gives no resampler.
 soxr_t soxr_create(double input_rate, double output_rate, unsigned num_channels,
                    soxr_error_t* error, const soxr_io_spec_t* io_spec,
                    const soxr_quality_spec_t* quality_spec,

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "hardware/audio_source.h"
+#include "hardware/printable_text.h"
 
 namespace vemko::hw {
 
@@ -31,7 +32,10 @@ namespace {
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
-std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+// A sheet's file name can hold any byte, line ends included; the reason stays one line.
+std::string quoted(const std::filesystem::path& path) {
+  return "\"" + printable_text(path.string()) + "\"";
+}
 
 // Raw sectors, as a BINARY (little-endian) or MOTOROLA (big-endian) file holds them.
 class RawFile final : public DiscImage::TrackFile {

@@ -4,9 +4,14 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh" --tests
+status=0
 cd "$here/build"
 # The window's tests need a display: without one, they get a virtual X server of their own.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" || status=1
+else
+  ctest --output-on-failure -j"$(nproc)" || status=1
 fi
-exec ctest --output-on-failure -j"$(nproc)"
+# The same tests under the sanitizers, and the fuzz targets for a few seconds each.
+"$here/scripts/checked_builds.sh" || status=1
+exit $status

@@ -13,7 +13,9 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+# clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer for the checked builds.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth clang
+  libclang-rt-14-dev llvm)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

@@ -87,13 +87,29 @@ printf 'key Down Up PgUp F12 Esc\r\nwait 0.5\r\ntext "a \\" \\\\ b"\r\nkey Enter
 printf '# comment\n\n  key Tab Backspace Space Home End Ins Del\nwait 4.25\nkey 7 H a\nkey Esc\n' \
   >"$out/key_script/names"
 
-# Built routines, as the CD routines build them: the drive letters into the result at 0100h,
-# the drive check of drive 3, and a request at 0060:0200.
-printf '\xb8\x00\x15\xb9\x00\x00\xcd\x2f\x89\x0e\x00\x01\xcb' >"$out/built_routine/drive-letters"
-printf '\xb8\x0b\x15\xbb\x00\x00\xb9\x03\x00\xcd\x2f\x89\x1e\x00\x01\xcb' \
+# Built routines, as the CD routines build them, behind their length: the drive letters into the
+# result at 0200h, the drive check of drive 3, and requests at 0060:0200 with their control
+# blocks at 0060:0240: reset, audio disk information, track 1's information, a play of the whole
+# disc, a stop and a resume.
+routine() { printf '%b' "\\x$(printf '%02x' $(($(printf '%b' "$1" | wc -c))))$1"; }
+routine '\xb8\x00\x15\xb9\x00\x00\xcd\x2f\x89\x0e\x00\x02\xcb' >"$out/built_routine/drive-letters"
+routine '\xb8\x0b\x15\xbb\x00\x00\xb9\x03\x00\xcd\x2f\x89\x1e\x00\x02\xcb' \
   >"$out/built_routine/drive-check"
-printf '\xb8\x10\x15\xb9\x03\x00\xbb\x60\x00\x8e\xc3\xbb\x00\x02\xcd\x2f\xcb' \
-  >"$out/built_routine/send-request"
+send='\xb8\x10\x15\xb9\x03\x00\xbb\x60\x00\x8e\xc3\xbb\x00\x02\xcd\x2f\xcb'
+ioctl() { # command, transfer count, control block: a 26-byte request, the block at 40h past it
+  printf '%b' "\\x1a\\x00\\x$(printf %02x "$1")"
+  printf '\x00%.0s' $(seq 11)
+  printf '%b' "\\x40\\x02\\x60\\x00\\x$(printf %02x "$2")\\x00"
+  printf '\x00%.0s' $(seq 44)
+  printf '%b' "$3"
+}
+{ routine "$send"; ioctl 12 1 '\x02'; } >"$out/built_routine/reset"
+{ routine "$send"; ioctl 3 7 '\x0a'; } >"$out/built_routine/disk-information"
+{ routine "$send"; ioctl 3 7 '\x0b\x01'; } >"$out/built_routine/track-information"
+{ routine "$send"; printf '\x16\x00\x84\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00'; } \
+  >"$out/built_routine/play"
+{ routine "$send"; printf '\x0d\x00\x85\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'; } >"$out/built_routine/stop"
+{ routine "$send"; printf '\x0d\x00\x88\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'; } >"$out/built_routine/resume"
 
 # Command lines, the arguments split by NUL bytes.
 printf '%s\0' --headless --keys run.keys /debug >"$out/command_line/keys"

@@ -7,9 +7,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # The browser build, and the build again so that its browser test is registered.
 "$here/web.sh"
 cmake "$here/build" >/dev/null
+status=0
 cd "$here/build"
 # The window's tests need a display: without one, they get a virtual X server of their own.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" || status=1
+else
+  ctest --output-on-failure -j"$(nproc)" || status=1
 fi
-exec ctest --output-on-failure -j"$(nproc)"
+# The same tests under the sanitizers, and the fuzz targets for a few seconds each.
+"$here/scripts/checked_builds.sh" || status=1
+exit $status

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hardware/disc_image.h"
+#include "hardware/printable_text.h"
 
 namespace vemko::hw {
 
@@ -33,9 +34,10 @@ struct TrackFileOpening {
 TrackFileOpening open_raw_track_file(const std::filesystem::path& path, int sector_bytes,
                                      bool big_endian);
 
-// A path as the reasons quote it.
+// A path as the reasons quote it. A sheet's file name can hold any byte, line ends included; the
+// reason stays one line.
 inline std::string quoted_path(const std::filesystem::path& path) {
-  return "\"" + path.string() + "\"";
+  return "\"" + printable_text(path.string()) + "\"";
 }
 
 }  // namespace vemko::hw

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "hardware/clock.h"
+#include "hardware/printable_text.h"
 
 namespace vemko::host {
 
@@ -119,7 +120,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
        [&](const std::string& v) {
          auto n = parse_whole_number(v);
          if (!n || *n < 64 || *n > 16384)
-           return "--audio-buffer takes a number of frames from 64 to 16384, not '" + v + "'";
+           return "--audio-buffer takes a number of frames from 64 to 16384, not '" +
+                  hw::printable_text(v) + "'";
          o.audio_buffer_frames = *n;
          return std::string();
        }},
@@ -131,7 +133,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
       {"--clock-start",
        [&](const std::string& v) {
          auto t = parse_time_of_day(v);
-         if (!t) return "--clock-start takes seconds or HH:MM:SS within a day, not '" + v + "'";
+         if (!t)
+           return "--clock-start takes seconds or HH:MM:SS within a day, not '" +
+                  hw::printable_text(v) + "'";
          o.clock_start_s = *t;
          return std::string();
        }},
@@ -139,7 +143,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
        [&](const std::string& v) {
          auto n = parse_whole_number(v);
          if (!n || *n < 1 || *n > 16)
-           return "--scale takes a whole number from 1 to 16, not '" + v + "'";
+           return "--scale takes a whole number from 1 to 16, not '" + hw::printable_text(v) + "'";
          o.scale = *n;
          return std::string();
        }},
@@ -166,11 +170,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
     }
     auto option = with_value.find(argument);
     if (option == with_value.end()) {
-      parsed.error = "unknown option " + argument;
+      parsed.error = "unknown option " + hw::printable_text(argument);
       return parsed;
     }
     if (i + 1 >= arguments.size()) {
-      parsed.error = argument + " needs a value";
+      parsed.error = hw::printable_text(argument) + " needs a value";
       return parsed;
     }
     if (std::string error = option->second(arguments[++i]); !error.empty()) {

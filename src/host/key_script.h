@@ -4,7 +4,7 @@
 //
 //   key NAME ...      one key for each name (host/key_names.h)
 //   text "STRING"     one key for each character; \" and \\ stand for " and \ inside
-//   wait SECONDS      virtual time passes with no key (a decimal number, 0 or more)
+//   wait SECONDS      virtual time passes with no key (a decimal number, 0 to 3600)
 //   shot NAME         the displayed screen to NAME.png in the shots folder (a plain file stem)
 //
 // The script becomes a flat list of steps, carried out in order by the headless host.

@@ -191,6 +191,11 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
        "FILE \"good.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:09\n", "track 1"},
       {"no tracks", "REM nothing here\n", "disc.cue"},
       {"binary data", std::string("FILE \"good.bin\" BINARY\n\0\0\0", 26), "disc.cue"},
+      // A quote left open runs on over the line end into the file's name; the reason still
+      // keeps to its one line.
+      {"a file name over two lines",
+       "FILE \"gone.\x01\x02INDEX 01 00:00:00\nFILE \" WAVE\n" + audio_track,
+       "gone.\\x01\\x02INDEX 01 00:00:00\\nFILE "},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -206,7 +211,8 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
 
     EXPECT_FALSE(opening.disc) << c.what;
     EXPECT_NE(opening.error.find(c.culprit), std::string::npos) << c.what << ": " << opening.error;
-    EXPECT_EQ(opening.error.find('\n'), std::string::npos) << c.what << ": " << opening.error;
+    EXPECT_EQ(opening.error.find_first_of("\r\n\x01\x02"), std::string::npos)
+        << c.what << ": " << opening.error;
     EXPECT_EQ(chatter, "") << c.what;
   }
 }

@@ -31,6 +31,12 @@ TEST(CommandLineTest, BadCommandLinesSayWhy) {
       {{"--audio-buffer", "10"}, "--audio-buffer takes a number of frames from 64 to 16384"},
       {{"--audio-buffer", "many"}, "--audio-buffer takes"},
       {{"--keys", "k", "--record", "r"}, "--record writes the keys typed in the window"},
+      // What the line quotes cannot end it or reach the terminal as a control sequence.
+      {{"--bo\ngus"}, "unknown option --bo\\ngus"},
+      {{"--sca\rle"}, "unknown option --sca\\rle"},
+      {{"--scale", "2\x1b[2J"}, "not '2\\x1B[2J'"},
+      {{"--clock-start", "1\n2"}, "not '1\\n2'"},
+      {{"--audio-buffer", "\t9"}, "not '\\t9'"},
   };
   for (const Case& c : cases) {
     const auto parsed = parse_command_line(c.arguments);

@@ -1,6 +1,9 @@
 #include "host/sdl_audio.h"
 
 #include <SDL2/SDL.h>
+#ifdef VEMKO_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -13,9 +16,18 @@ namespace {
 // A buffer below 1 ms or above half a second is no use to anyone.
 constexpr int kMinBufferFrames = 64;
 constexpr int kMaxBufferFrames = 22050;
+
+#ifdef VEMKO_HAVE_ALSA
+// ALSA's library, which SDL loads to find a sound device, prints every step of a failed search on
+// standard error; the reason reaches the player in one line through SDL instead.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) {
+#ifdef VEMKO_HAVE_ALSA
+  snd_lib_error_set_handler(&QuietAlsaError);
+#endif
   buffer_frames = std::clamp(buffer_frames, kMinBufferFrames, kMaxBufferFrames);
   auto audio = std::make_unique<SdlAudio>(Passkey{}, buffer_frames);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

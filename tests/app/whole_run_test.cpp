@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "host/png_reader.h"
@@ -111,6 +112,17 @@ TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST_F(WholeRunTest, AWindowWithoutASoundDeviceSaysSoInOneLine) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  // The window runs until `timeout` ends it; whatever the machine's sound, stderr has at most the
+  // one line, and no library speaks for itself.
+  const auto run = run_vemko(dir.path(), "--scale 1", "timeout 2 env SDL_AUDIODRIVER=alsa");
+  EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  if (!run.err.empty()) {
+    EXPECT_EQ(run.err.rfind("vemko: no sound: ", 0), 0u) << run.err;
+  }
 }
 
 TEST_F(WholeRunTest, TheTraceShowsTheShakesPortWrites) {

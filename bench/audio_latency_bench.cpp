@@ -16,20 +16,17 @@
 #include <span>
 #include <vector>
 
-#include "hardware/audio_mixer.h"
 #include "hardware/audio_source.h"
-#include "hardware/dma8237.h"
-#include "hardware/memory.h"
-#include "hardware/port_bus.h"
-#include "hardware/sound_blaster.h"
+#include "hardware/clock.h"
+#include "hardware/machine.h"
 #include "host/audio_ring.h"
 #include "host/sdl_audio.h"
+#include "sound_card_transfer.h"
 
 namespace {
 
 using namespace vemko::hw;
 
-constexpr std::uint32_t kBuffer = 0x30000;  // 0x3000:0000, page 3
 constexpr int kLength = 4096;
 constexpr int kDeviceFrames = vemko::host::SdlAudio::kDefaultBufferFrames;
 constexpr double kCallbackPeriod_s = static_cast<double>(kDeviceFrames) / kAudioRate_hz;
@@ -41,48 +38,24 @@ struct Latency {
   std::int64_t to_block_frames = 0;  // ... plus the frame's place in that callback's block
 };
 
-void out(PortBus& bus, std::uint16_t port, int value) {
-  bus.out(port, static_cast<std::uint8_t>(value));
-}
-
 // One sound started at command_s, the callbacks falling on a grid of their own from 1 s on.
 Latency measure(double command_s, double gap_s) {
-  Memory memory;
-  PortBus bus;
-  Dma8237 dma(memory, bus);
-  SoundBlaster card(bus, dma);
-  AudioMixer mixer;
-  mixer.add_source(card, [&card] { return card.master_gain(); });
+  VirtualClock clock;
+  Machine machine(clock);
+  AudioMixer& mixer = machine.audio();
   vemko::host::AudioRing ring(2 * static_cast<std::size_t>(kDeviceFrames));
   mixer.set_output([&ring](std::span<const std::int16_t> block) { ring.push(block); });
   mixer.set_render_period_s(kRenderPeriod_s);
-  for (int k = 0; k < kLength; ++k) memory.write8(kBuffer + k, 200);
+  for (int k = 0; k < kLength; ++k) machine.memory().write8(vemko::bench::kTransferBuffer + k, 200);
 
   // The machine last ran gap_s before the command; the device has drained the ring since.
-  const double setup_s = command_s - gap_s;
-  mixer.advance_to(setup_s);
+  machine.advance_to(command_s - gap_s);
   std::vector<std::int16_t> block(2 * static_cast<std::size_t>(kDeviceFrames));
   while (ring.frames_waiting() > 0) ring.pop(block);
-  const std::uint16_t dsp = kSbDefaultBase + kSbDspWritePort;
-  out(bus, kSbDefaultBase + kSbDspResetPort, 1);
-  out(bus, kSbDefaultBase + kSbDspResetPort, 0);
-  out(bus, dsp, kDspSpeakerOn);
-  out(bus, kDmaSingleMaskPort, 5);
-  out(bus, kDmaClearFlipFlopPort, 0);
-  out(bus, kDmaModePort, 0x49);
-  out(bus, 0x02, 0x00);
-  out(bus, 0x02, 0x00);
-  out(bus, 0x83, 0x03);
-  out(bus, 0x03, (kLength - 1) & 0xFF);
-  out(bus, 0x03, (kLength - 1) >> 8);
-  out(bus, kDmaSingleMaskPort, 1);
-  out(bus, dsp, kDspSetTimeConstant);
-  out(bus, dsp, 0xA6);
+  vemko::bench::prepare_transfer(machine.ports(), kLength);
   // Every port write first brings the devices up to the present, as the platform does.
-  mixer.advance_to(command_s);
-  out(bus, dsp, kDspDmaOutput8);
-  out(bus, dsp, (kLength - 1) & 0xFF);
-  out(bus, dsp, (kLength - 1) >> 8);
+  machine.advance_to(command_s);
+  vemko::bench::start_output(machine.ports(), kLength);
 
   double callback_s = 1.0;
   while (callback_s <= command_s) callback_s += kCallbackPeriod_s;
@@ -90,7 +63,7 @@ Latency measure(double command_s, double gap_s) {
     // The host renders whenever the mixer asks, up to the next callback.
     while (const auto due = mixer.next_event_s()) {
       if (*due >= callback_s) break;
-      mixer.advance_to(*due);
+      machine.advance_to(*due);
     }
     std::fill(block.begin(), block.end(), std::int16_t{0});
     ring.pop(block);

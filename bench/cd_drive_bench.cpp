@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "hardware/cd_drive.h"
 #include "hardware/disc_image.h"
 #include "hardware/memory.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,9 +29,6 @@ constexpr int kStepFrames = 441;  // 10 ms
 // A folder with one disc of a 1 kHz tone as BIN and one as WAV.
 struct Discs {
   Discs() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("vemko-cd-bench-" + std::to_string(rd()));
-    fs::create_directories(dir);
     const std::int64_t frames = std::int64_t{kSeconds} * 44100;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(2 * frames));
     for (std::int64_t f = 0; f < frames; ++f) {
@@ -54,11 +51,8 @@ struct Discs {
         << "FILE tone.bin BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n";
     std::ofstream(dir / "wav.cue") << "FILE tone.wav WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n";
   }
-  ~Discs() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
+  vemko::testing::TempDir folder;
+  const fs::path& dir = folder.path();
 };
 
 void play_request(Memory& memory) {

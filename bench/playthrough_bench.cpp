@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/program_entry.h"
@@ -23,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "soak_keys/soak_script.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -67,17 +67,14 @@ void BM_Playthrough(benchmark::State& state) {
     return;
   }
   const host::KeyScript& script = soak_keys(state.range(0));
-  std::random_device rd;
-  const fs::path shots =
-      fs::temp_directory_path() / ("vemko-playthrough-bench-" + std::to_string(rd()));
-  fs::create_directories(shots);
+  const vemko::testing::TempDir shots_dir;
+  const fs::path& shots = shots_dir.path();
   for (auto _ : state) {
     if (play(script, shots) != 0) {
       state.SkipWithError("the playthrough did not end by itself");
       break;
     }
   }
-  fs::remove_all(shots);
   state.SetComplexityN(state.range(0));
   state.counters["per_key_s"] = benchmark::Counter(
       static_cast<double>(state.range(0)),

@@ -3,9 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "game/game.h"
@@ -15,6 +13,8 @@
 #include "platform/platform.h"
 #include "screen/menu_engine.h"
 #include "screen/pictures.h"
+#include "support/temp_dir.h"
+#include "support/world_files.h"
 
 namespace {
 
@@ -33,40 +33,20 @@ class EnterHost : public vemko::host::Host {
 };
 
 // A game directory with one picture, its palette and a seven-item menu; removed afterwards.
-class BenchDirectory {
- public:
+struct BenchDirectory {
   BenchDirectory() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("vemko-bench-" + std::to_string(rd()));
-    std::string picture = {'\xFD',
-                           '\x00',
-                           '\xA0',
-                           '\x00',
-                           '\x00',
-                           static_cast<char>(64000 & 0xFF),
-                           static_cast<char>(64000 >> 8)};
-    for (int i = 0; i < 64000; ++i) picture += static_cast<char>(i * 31 + i / 320);
-    write("data/images/bench.IMG", picture);
+    std::string pixels;
+    for (int i = 0; i < 64000; ++i) pixels += static_cast<char>(i * 31 + i / 320);
+    dir.write("data/images/bench.IMG", vemko::testing::BlockFileBytes(pixels, 0xA000));
     std::string palette;
     for (int i = 0; i < 768; ++i) palette += static_cast<char>(i % 64);
-    write("data/images/bench.PAL", palette);
-    write("data/menus/menu.001",
-          "7\r\n12\r\n8\r\n16\r\n255\r\n7\r\n14\r\nNew game\r\nLoad game\r\nOptions\r\n"
-          "Credits\r\n\"Help, keys\"\r\nSound\r\nQuit\r\n");
+    dir.write("data/images/bench.PAL", palette);
+    dir.write("data/menus/menu.001",
+              "7\r\n12\r\n8\r\n16\r\n255\r\n7\r\n14\r\nNew game\r\nLoad game\r\nOptions\r\n"
+              "Credits\r\n\"Help, keys\"\r\nSound\r\nQuit\r\n");
   }
-  ~BenchDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  void write(const std::string& relative, const std::string& bytes) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
-  std::filesystem::path path_;
+  const std::filesystem::path& path() const { return dir.path(); }
+  vemko::testing::TempDir dir;
 };
 
 // A headless machine and game over the bench directory, in the graphics mode.

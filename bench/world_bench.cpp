@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,8 @@
 #include "hardware/machine.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "support/temp_dir.h"
+#include "support/world_files.h"
 #include "world/explore_world.h"
 #include "world/world_data.h"
 
@@ -48,62 +48,31 @@ class KeyListHost : public vemko::host::Host {
 
 // A small world: a tile sheet of 20 tiles, the hero's frames, the "default" palette, two map
 // screens side by side, the pause picture and menu; removed afterwards.
-class BenchWorld {
- public:
+struct BenchWorld {
   BenchWorld() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("vemko-bench-" + std::to_string(rd()));
-    std::string sheet;
-    for (int k = 0; k < 20; ++k) {
-      sheet += words({128, 16});
-      for (int i = 0; i < 256; ++i) sheet += static_cast<char>(16 + 7 * k + i % 16);
-      sheet += words({0});
-    }
-    write("Sprite.DAT", block(sheet, 0x9000));
+    using vemko::testing::BlockFileBytes;
+    using vemko::testing::WordBytes;
+    dir.write("Sprite.DAT", BlockFileBytes(vemko::testing::TileSheetData(20)));
     std::vector<std::int16_t> frame(256);
     for (int i = 0; i < 256; ++i) frame[i] = static_cast<std::int16_t>(i % 3 == 0 ? 0 : 200);
     for (int f = 0; f < 3; ++f)
-      write("data/spr/vemko" + std::to_string(f) + ".spr", block(words(frame), 0x9000));
+      dir.write("data/spr/vemko" + std::to_string(f) + ".spr", BlockFileBytes(WordBytes(frame)));
     std::string palette;
     for (int i = 0; i < 768; ++i) palette += static_cast<char>(i % 64);
-    write("data/images/default.PAL", palette);
-    write("data/images/QRL.PAL", palette);
-    write("data/images/QRL.IMG", block(std::string(64000, '\x21'), 0xA000));
+    dir.write("data/images/default.PAL", palette);
+    dir.write("data/images/QRL.PAL", palette);
+    dir.write("data/images/QRL.IMG", BlockFileBytes(std::string(64000, '\x21'), 0xA000));
     for (const char* name : {"00", "10"}) {
       std::string map;
       for (int i = 0; i < 240; ++i) map += std::to_string(i % 13) + (i % 12 == 11 ? "\r\n" : ",");
-      write(std::string("data/maps/map") + name, map);
+      dir.write(std::string("data/maps/map") + name, map);
     }
-    write("data/menus/menu.004",
-          "7\r\n12\r\n8\r\n16\r\n255\r\n7\r\n14\r\nSave game\r\nCredits\r\nBack\r\nCD on\r\n"
-          "CD off\r\nResume\r\nQuit\r\n");
+    dir.write("data/menus/menu.004",
+              "7\r\n12\r\n8\r\n16\r\n255\r\n7\r\n14\r\nSave game\r\nCredits\r\nBack\r\nCD on\r\n"
+              "CD off\r\nResume\r\nQuit\r\n");
   }
-  ~BenchWorld() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  static std::string words(const std::vector<std::int16_t>& values) {
-    std::string bytes;
-    for (auto v : values) {
-      bytes += static_cast<char>(static_cast<std::uint16_t>(v) & 0xFF);
-      bytes += static_cast<char>(static_cast<std::uint16_t>(v) >> 8);
-    }
-    return bytes;
-  }
-  static std::string block(const std::string& data, std::uint16_t segment) {
-    return "\xFD" +
-           words({static_cast<std::int16_t>(segment), 0, static_cast<std::int16_t>(data.size())}) +
-           data;
-  }
-  void write(const std::string& relative, const std::string& bytes) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
-  std::filesystem::path path_;
+  const std::filesystem::path& path() const { return dir.path(); }
+  vemko::testing::TempDir dir;
 };
 
 struct BenchGame {

@@ -6,6 +6,7 @@
 #include "platform/program_end.h"
 #include "screen/exit_screen.h"
 #include "support/game_fixture.h"
+#include "support/text_rows.h"
 
 namespace vemko {
 namespace {
@@ -70,14 +71,6 @@ TEST_F(StartUpTest, SharedArraysHaveTheirSizes) {
   EXPECT_EQ(game.WaveBuffer / 0x10000, (game.WaveBuffer + kWaveBufferBytes - 1) / 0x10000);
 }
 
-std::string TextRow(const hw::Machine& machine, int row) {
-  std::string s;
-  for (int c = 0; c < 80; ++c)
-    s += static_cast<char>(machine.memory().read8(hw::kTextMemory + 2 * (80 * (row - 1) + c)));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 TEST_F(StartUpTest, TheExitScreenShowsItsFourteenLinesWaitsForAKeyAndEnds) {
   platform.display().set_graphics_mode();
   type_at(1.0, testing::kEnter);
@@ -102,7 +95,8 @@ TEST_F(StartUpTest, TheExitScreenShowsItsFourteenLinesWaitsForAKeyAndEnds) {
                                 "",
                                 "",
                                 "You will be missed, dude!"};
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(TextRow(machine, r), rows[r - 1]) << "row " << r;
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(testing::TextRow(machine.memory(), r), rows[r - 1]) << "row " << r;
   EXPECT_EQ(game.lastKey, "\r");
 }
 

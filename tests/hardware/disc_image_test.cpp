@@ -13,14 +13,8 @@ namespace {
 
 using testing::pattern_sample;
 
-using Sector = std::array<float, kSectorSamples>;
-
-Sector read_sector(DiscImage& disc, std::int32_t sector) {
-  Sector samples;
-  samples.fill(99.0f);
-  disc.read_audio_sector(sector, samples);
-  return samples;
-}
+using testing::read_sector;
+using testing::Sector;
 
 // Whether a sector read holds file sector `file_sector` of a pattern file.
 ::testing::AssertionResult holds_pattern(const Sector& samples, std::int64_t file_sector) {

@@ -10,14 +10,8 @@
 namespace vemko::hw {
 namespace {
 
-using Sector = std::array<float, kSectorSamples>;
-
-Sector read_sector(DiscImage& disc, std::int32_t sector) {
-  Sector samples;
-  samples.fill(99.0f);
-  disc.read_audio_sector(sector, samples);
-  return samples;
-}
+using testing::read_sector;
+using testing::Sector;
 
 void expect_same_tracks(const DiscImage& a, const DiscImage& b) {
   ASSERT_EQ(a.tracks().size(), b.tracks().size());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hardware/machine.h"
+#include "support/text_rows.h"
 
 namespace vemko::platform {
 namespace {
@@ -25,12 +26,7 @@ class TextScreenTest : public ::testing::Test {
         if (pixel(8 * (column - 1) + x, 8 * (row - 1) + y) != 0) return true;
     return false;
   }
-  std::string text_row(int row) {
-    std::string s;
-    for (int c = 0; c < 80; ++c)
-      s += static_cast<char>(machine.memory().read8(hw::kTextMemory + 2 * (80 * (row - 1) + c)));
-    return s;
-  }
+  std::string text_row(int row) { return testing::TextRow(machine.memory(), row, false); }
 
   hw::VirtualClock clock;
 

@@ -18,6 +18,7 @@
 #include "host/headless_host.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
+#include "support/text_rows.h"
 
 namespace vemko::testing {
 
@@ -72,13 +73,7 @@ class SoundRig {
     return found;
   }
   // A text-mode row as characters, trailing blanks cut.
-  std::string text_row(int row) const {
-    std::string s;
-    for (int c = 0; c < 80; ++c)
-      s += static_cast<char>(machine.memory().read8(hw::kTextMemory + 2 * (80 * (row - 1) + c)));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  }
+  std::string text_row(int row) const { return TextRow(machine.memory(), row); }
 
   TempDir root;
   hw::VirtualClock clock;

@@ -3,6 +3,7 @@
 
 #include <sndfile.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -11,11 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "hardware/disc_image.h"
 #include "support/temp_dir.h"
 
 namespace vemko::testing {
 
 inline constexpr int kTestSectorFrames = 588;
+
+using Sector = std::array<float, hw::kSectorSamples>;
+
+// One sector as the drive reads it, into samples that start as 99 (so an unwritten one shows).
+inline Sector read_sector(hw::DiscImage& disc, std::int32_t sector) {
+  Sector samples;
+  samples.fill(99.0f);
+  disc.read_audio_sector(sector, samples);
+  return samples;
+}
 
 // A frame's value in a pattern file: the left sample says which sector and frame it is, the
 // right is its negative, so that any sector read from the wrong place shows.

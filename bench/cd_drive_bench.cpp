@@ -16,6 +16,7 @@
 #include "hardware/cd_drive.h"
 #include "hardware/disc_image.h"
 #include "hardware/memory.h"
+#include "media/cue_sheet.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -68,7 +69,7 @@ void render_second(benchmark::State& state, const char* cue) {
   static Discs discs;
   Memory memory;
   CdDrive drive(memory);
-  DiscOpening opening = open_disc_image(discs.dir / cue);
+  vemko::media::DiscOpening opening = vemko::media::open_disc_image(discs.dir / cue);
   if (!opening.disc) {
     state.SkipWithError(opening.error.c_str());
     return;

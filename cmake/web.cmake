@@ -24,11 +24,11 @@ endif()
 include(cmake/vga_rom.cmake)
 
 set(web_sources ${vga_rom_cpp})
-foreach(folder hardware platform game screen sound cdaudio world app host/web)
+foreach(folder hardware media platform game screen sound cdaudio world app host/web)
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
   list(APPEND web_sources ${found})
 endforeach()
-list(FILTER web_sources EXCLUDE REGEX "/hardware/cue_sheet\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/media/cue_sheet\\.cpp$")
 foreach(file cp437 command_line frame_render game_environment headless_host key_names key_script
              window_layout)
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)

@@ -11,6 +11,7 @@
 
 #include "fuzz_game.h"
 #include "hardware/disc_image.h"
+#include "media/cue_sheet.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t rest_bytes = std::min(size - 1 - routine_bytes, kMostDataBytes);
 
   fuzz::FuzzGame run;
-  auto opening = hw::open_disc_image(disc);
+  auto opening = media::open_disc_image(disc);
   if (!opening.disc) std::abort();  // the fixed disc always opens
   run.machine.cd_drive().insert(std::move(opening.disc));
 

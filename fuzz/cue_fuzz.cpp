@@ -13,6 +13,7 @@
 #include "cdaudio/cd_requests.h"
 #include "fuzz_game.h"
 #include "hardware/disc_image.h"
+#include "media/cue_sheet.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)files_written;
   const fs::path sheet = write_game_file("disc/fuzz.cue", fuzz::as_text(data, size));
-  hw::DiscOpening opening = hw::open_disc_image(sheet);
+  media::DiscOpening opening = media::open_disc_image(sheet);
   if (!opening.disc) {
     // The one line of reason the host shows.
     fuzz::require_one_clear_line(opening.error);

@@ -18,6 +18,7 @@
 #include "host/sdl_host.h"
 #include "host/trace_writer.h"
 #include "host/wav_capture.h"
+#include "media/cue_sheet.h"
 #include "platform/dos_upper.h"
 #include "platform/program_end.h"
 
@@ -125,7 +126,7 @@ int run(const host::HostOptions& options) {
   }
   hw::Machine machine(*clock, hw::MachineConfig{options.sound_card, options.cd_extension});
   if (const auto disc_path = disc_image(options)) {
-    auto opened = hw::open_disc_image(*disc_path);
+    auto opened = media::open_disc_image(*disc_path);
     // A disc that cannot be read leaves the drive empty; the game goes on without music.
     if (!opened.disc) std::cerr << "vemko: " << opened.error << "\n";
     machine.cd_drive().insert(std::move(opened.disc));

@@ -24,6 +24,7 @@
 #include "host/web/web_host.h"
 #include "host/web/web_keymap.h"
 #include "host/web/web_page.h"
+#include "media/disc_table.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -66,7 +67,7 @@ int run() {
   }
   hw::Machine machine(*clock, hw::MachineConfig{});
   if (fs::exists(kDemoDisc, ec)) {
-    auto opened = hw::open_disc_table(kDemoDisc);
+    auto opened = media::open_disc_table(kDemoDisc);
     // A disc that cannot be read leaves the drive empty; the game goes on without music.
     if (!opened.disc) host::web::say("vemko: " + opened.error);
     machine.cd_drive().insert(std::move(opened.disc));

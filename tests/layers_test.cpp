@@ -1,10 +1,12 @@
-// The layers keep to themselves: only the host talks to SDL, the devices know nothing above them,
-// the host knows no game, and the game reaches the machine only through the platform.
+// The layers keep to themselves: only the host talks to SDL, the devices know nothing above them
+// and no file format, the host knows no game, and the game reaches the machine only through the
+// platform.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -83,7 +85,7 @@ std::set<std::string> reached_from(const std::string& file) {
 
 TEST(LayersTest, OnlyTheHostIncludesSdl) {
   for (const char* folder :
-       {"hardware", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
+       {"hardware", "media", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
     for (const auto& inc : includes_in(folder)) {
       EXPECT_EQ(inc.target.find("SDL"), std::string::npos)
           << inc.file << " includes " << inc.target;
@@ -137,10 +139,73 @@ TEST(LayersTest, TheGameNeverReachesTheDevicesOrTheHost) {
 
 TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
   EXPECT_TRUE(fs::exists(fs::path(VEMKO_SOURCE_DIR) / "src" / "main.cpp"));
-  for (const char* folder :
-       {"hardware", "host", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
+  for (const char* folder : {"hardware", "media", "host", "platform", "game", "app", "screen",
+                             "world", "sound", "cdaudio"}) {
     for (const auto& inc : includes_in(folder)) EXPECT_NE(inc.target, "main.cpp") << inc.file;
   }
+}
+
+TEST(LayersTest, TheFileFormatsIncludeOnlyThemselvesAndTheDevices) {
+  // Every other folder of src/ sits above them, or beside them in the game.
+  const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
+  ASSERT_TRUE(fs::is_directory(root / "media"));
+  std::set<std::string> forbidden;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory() && name != "media" && name != "hardware") forbidden.insert(name + "/");
+  }
+  for (const auto& inc : includes_in("media")) {
+    EXPECT_FALSE(starts_with_any(inc.target, forbidden)) << inc.file << " includes " << inc.target;
+  }
+}
+
+TEST(LayersTest, TheDevicesKnowNoFileFormat) {
+  // A drive is given a disc's sectors; the CUE sheet, its track files and their libraries are
+  // the formats' own.
+  const std::set<std::string> format_headers = {"media/", "libcue", "sndfile"};
+  for (const auto& inc : includes_in("hardware")) {
+    EXPECT_FALSE(starts_with_any(inc.target, format_headers))
+        << inc.file << " includes " << inc.target;
+  }
+  for (const auto& [folder, allowed] : kGameLayers) {
+    for (const auto& inc : includes_in(folder)) {
+      for (const auto& header : reached_from(inc.file)) {
+        EXPECT_FALSE(starts_with_any(header, {"media/"})) << inc.file << " reaches " << header;
+      }
+    }
+  }
+  for (const auto& inc : includes_in("platform")) {
+    for (const auto& header : reached_from(inc.file)) {
+      EXPECT_FALSE(starts_with_any(header, {"media/"})) << inc.file << " reaches " << header;
+    }
+  }
+}
+
+TEST(LayersTest, TheDevicesLinkNeitherTheCueReaderNorTheAudioFileLibrary) {
+  // Every link line of the devices' library, in whichever of the build's files it is written.
+  const fs::path source = VEMKO_SOURCE_DIR;
+  std::vector<fs::path> build_files = {source / "CMakeLists.txt"};
+  for (const auto& entry : fs::directory_iterator(source / "cmake")) {
+    if (entry.path().extension() == ".cmake") build_files.push_back(entry.path());
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(source / "src")) {
+    if (entry.path().filename() == "CMakeLists.txt") build_files.push_back(entry.path());
+  }
+  const std::regex link_call(R"re(target_link_libraries\s*\(\s*vemko_hardware\b([^)]*)\))re");
+  int link_calls = 0;
+  for (const fs::path& file : build_files) {
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (std::sregex_iterator m(text.begin(), text.end(), link_call), end; m != end; ++m) {
+      ++link_calls;
+      const std::string libraries = (*m)[1];
+      for (const char* library : {"CUE", "cue", "SNDFILE", "sndfile"}) {
+        EXPECT_EQ(libraries.find(library), std::string::npos)
+            << file.filename().string() << " links vemko_hardware with" << libraries;
+      }
+    }
+  }
+  EXPECT_GT(link_calls, 0) << "no link line of vemko_hardware found";
 }
 
 }  // namespace

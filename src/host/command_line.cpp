@@ -6,7 +6,7 @@
 #include <map>
 
 #include "hardware/clock.h"
-#include "hardware/printable_text.h"
+#include "media/printable_text.h"
 
 namespace vemko::host {
 
@@ -121,7 +121,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
          auto n = parse_whole_number(v);
          if (!n || *n < 64 || *n > 16384)
            return "--audio-buffer takes a number of frames from 64 to 16384, not '" +
-                  hw::printable_text(v) + "'";
+                  media::printable_text(v) + "'";
          o.audio_buffer_frames = *n;
          return std::string();
        }},
@@ -135,7 +135,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
          auto t = parse_time_of_day(v);
          if (!t)
            return "--clock-start takes seconds or HH:MM:SS within a day, not '" +
-                  hw::printable_text(v) + "'";
+                  media::printable_text(v) + "'";
          o.clock_start_s = *t;
          return std::string();
        }},
@@ -143,7 +143,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
        [&](const std::string& v) {
          auto n = parse_whole_number(v);
          if (!n || *n < 1 || *n > 16)
-           return "--scale takes a whole number from 1 to 16, not '" + hw::printable_text(v) + "'";
+           return "--scale takes a whole number from 1 to 16, not '" + media::printable_text(v) +
+                  "'";
          o.scale = *n;
          return std::string();
        }},
@@ -170,11 +171,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
     }
     auto option = with_value.find(argument);
     if (option == with_value.end()) {
-      parsed.error = "unknown option " + hw::printable_text(argument);
+      parsed.error = "unknown option " + media::printable_text(argument);
       return parsed;
     }
     if (i + 1 >= arguments.size()) {
-      parsed.error = hw::printable_text(argument) + " needs a value";
+      parsed.error = media::printable_text(argument) + " needs a value";
       return parsed;
     }
     if (std::string error = option->second(arguments[++i]); !error.empty()) {

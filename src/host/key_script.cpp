@@ -5,8 +5,8 @@
 #include <iterator>
 #include <optional>
 
-#include "hardware/printable_text.h"
 #include "host/key_names.h"
+#include "media/printable_text.h"
 
 namespace vemko::host {
 
@@ -70,7 +70,7 @@ class LineParser {
     if (command == "key") return parse_keys(arguments);
     if (command == "wait") return parse_wait(arguments);
     if (command == "shot") return parse_shot(arguments);
-    return "unknown command \"" + hw::printable_text(command) + "\"";
+    return "unknown command \"" + media::printable_text(command) + "\"";
   }
 
  private:
@@ -79,7 +79,7 @@ class LineParser {
     std::vector<ScriptStep> keys;
     for (std::string_view name : names) {
       const auto key = key_from_name(name);
-      if (!key) return "unknown key name \"" + hw::printable_text(name) + "\"";
+      if (!key) return "unknown key name \"" + media::printable_text(name) + "\"";
       keys.push_back(KeyStep{*key});
     }
     steps_.insert(steps_.end(), keys.begin(), keys.end());
@@ -89,7 +89,7 @@ class LineParser {
   std::string parse_wait(const std::vector<std::string_view>& arguments) {
     if (arguments.size() != 1) return "wait needs one number of seconds";
     const auto seconds = parse_seconds(arguments[0]);
-    if (!seconds) return "bad number \"" + hw::printable_text(arguments[0]) + "\"";
+    if (!seconds) return "bad number \"" + media::printable_text(arguments[0]) + "\"";
     // Virtual time is cheap but not free: the idle shake redraws every frame of it, so a wait of
     // years would keep the run busy for days. An hour a line is more than any run needs.
     if (*seconds > kLongestWait_s) return "wait takes at most 3600 seconds a line";
@@ -100,7 +100,7 @@ class LineParser {
   std::string parse_shot(const std::vector<std::string_view>& arguments) {
     if (arguments.size() != 1) return "shot needs one name";
     if (!is_plain_shot_name(arguments[0])) {
-      return "bad shot name \"" + hw::printable_text(arguments[0]) +
+      return "bad shot name \"" + media::printable_text(arguments[0]) +
              "\" (a plain file name is needed)";
     }
     steps_.push_back(ShotStep{std::string(arguments[0])});
@@ -124,7 +124,8 @@ class LineParser {
         if (at == rest.size()) break;
         c = rest[at++];
         if (c != '"' && c != '\\')
-          return "unknown escape \\" + hw::printable_text(std::string_view(&c, 1)) + " in string";
+          return "unknown escape \\" + media::printable_text(std::string_view(&c, 1)) +
+                 " in string";
       }
       const auto key = key_from_character(c);
       if (!key) return "a character in the string cannot be typed";
@@ -167,7 +168,7 @@ ParsedKeyScript parse_key_script_text(std::string_view text, std::string_view fi
     if (!reason.empty()) {
       parsed.script.steps.clear();
       parsed.error =
-          hw::printable_text(file_name) + ":" + std::to_string(line_number) + ": " + reason;
+          media::printable_text(file_name) + ":" + std::to_string(line_number) + ": " + reason;
       return parsed;
     }
     at = end + 1;
@@ -184,7 +185,7 @@ ParsedKeyScript parse_key_script(const std::filesystem::path& path) {
     if (!file.bad()) return parse_key_script_text(text, path.string());
   }
   ParsedKeyScript parsed;
-  parsed.error = hw::printable_text(path.string()) + ": cannot be read";
+  parsed.error = media::printable_text(path.string()) + ": cannot be read";
   return parsed;
 }
 

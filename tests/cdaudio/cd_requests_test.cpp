@@ -6,6 +6,7 @@
 
 #include "hardware/cd_drive.h"
 #include "hardware/cd_rom_extension.h"
+#include "media/cue_sheet.h"
 #include "platform/program_end.h"
 #include "support/disc_files.h"
 #include "support/fake_redirector.h"
@@ -143,7 +144,7 @@ TEST_F(CdRequestsTest, TheDriveReallyPlaysTheDiscAndStopsOnReset) {
   testing::TempDir discs;
   testing::write_wav(discs, "tone.wav", 44100, 2, 44100,
                      [](std::int64_t f, int) { return testing::tone_sample(1000.0, f); });
-  hw::DiscOpening opening = hw::open_disc_image(
+  media::DiscOpening opening = media::open_disc_image(
       discs.write("tone.cue", "FILE \"tone.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
   ASSERT_TRUE(opening.disc) << opening.error;
   hw::CdDrive drive(machine.memory());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "media/cue_sheet.h"
 #include "support/disc_files.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +21,7 @@ constexpr std::uint16_t kBlock = 0x0200;
 class CdDriveTest : public ::testing::Test {
  protected:
   void insert(const std::filesystem::path& cue) {
-    DiscOpening opening = open_disc_image(cue);
+    media::DiscOpening opening = media::open_disc_image(cue);
     ASSERT_TRUE(opening.disc) << opening.error;
     drive.insert(std::move(opening.disc));
   }

@@ -4,19 +4,20 @@
 
 #include <iostream>
 
-#include "hardware/disc_image.h"
+#include "media/cue_sheet.h"
+#include "media/disc_table.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: vemko-disc-table CUE TABLE BIN\n";
     return 2;
   }
-  auto opened = vemko::hw::open_disc_image(argv[1]);
+  auto opened = vemko::media::open_disc_image(argv[1]);
   if (!opened.disc) {
     std::cerr << "vemko-disc-table: " << opened.error << "\n";
     return 1;
   }
-  if (const auto error = vemko::hw::write_disc_table(*opened.disc, argv[2], argv[3]);
+  if (const auto error = vemko::media::write_disc_table(*opened.disc, argv[2], argv[3]);
       !error.empty()) {
     std::cerr << "vemko-disc-table: " << error << "\n";
     return 1;

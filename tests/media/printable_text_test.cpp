@@ -1,10 +1,10 @@
-#include "hardware/printable_text.h"
+#include "media/printable_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vemko::hw {
+namespace vemko::media {
 namespace {
 
 TEST(PrintableTextTest, ControlCharactersAreWrittenOutAndAllElseStays) {
@@ -28,4 +28,4 @@ TEST(PrintableTextTest, ControlCharactersAreWrittenOutAndAllElseStays) {
 }
 
 }  // namespace
-}  // namespace vemko::hw
+}  // namespace vemko::media

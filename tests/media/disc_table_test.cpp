@@ -1,14 +1,22 @@
+#include "media/disc_table.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
 #include "hardware/disc_image.h"
+#include "media/cue_sheet.h"
 #include "support/disc_files.h"
 #include "support/temp_dir.h"
 
-namespace vemko::hw {
+namespace vemko::media {
 namespace {
+
+using hw::DiscImage;
+using hw::DiscTrack;
+using hw::kAudioSectorBytes;
+using hw::kSectorFrames;
 
 using testing::read_sector;
 using testing::Sector;
@@ -115,4 +123,4 @@ TEST_F(DiscTableTest, ABinThatIsNotWholeSectorsIsRefused) {
 }
 
 }  // namespace
-}  // namespace vemko::hw
+}  // namespace vemko::media

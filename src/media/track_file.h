@@ -1,7 +1,6 @@
 #pragma once
-// What the disc image's readers share: one file of an image, read a sector at a time, and the raw
-// sector files that both a CUE sheet and a disc table name. Only the disc image's own sources
-// include this.
+// One file of a disc image, read a sector at a time, and the raw sector files that both a CUE
+// sheet and a disc table name.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,22 +9,24 @@
 #include <string>
 
 #include "hardware/disc_image.h"
-#include "hardware/printable_text.h"
+#include "media/printable_text.h"
 
-namespace vemko::hw {
+namespace vemko::media {
 
-// One file of the image, read a sector at a time.
-class DiscImage::TrackFile {
+class TrackFile {
  public:
+  TrackFile() = default;
   virtual ~TrackFile() = default;
+  TrackFile(const TrackFile&) = delete;
+  TrackFile& operator=(const TrackFile&) = delete;
   // Sectors in the file, of the size that its tracks use.
   virtual std::int64_t sectors() const = 0;
   // Fills `samples` with the audio of one sector; silence where the file has none.
-  virtual void read(std::int64_t sector, std::span<float, kSectorSamples> samples) = 0;
+  virtual void read(std::int64_t sector, std::span<float, hw::kSectorSamples> samples) = 0;
 };
 
 struct TrackFileOpening {
-  std::unique_ptr<DiscImage::TrackFile> file;
+  std::unique_ptr<TrackFile> file;
   std::string error;  // one line, when file is null
 };
 
@@ -40,4 +41,4 @@ inline std::string quoted_path(const std::filesystem::path& path) {
   return "\"" + printable_text(path.string()) + "\"";
 }
 
-}  // namespace vemko::hw
+}  // namespace vemko::media

@@ -1,5 +1,7 @@
 // Disc images from CUE sheets: libcue reads the sheet, libsndfile the audio-file tracks.
 
+#include "media/cue_sheet.h"
+
 #include <fcntl.h>
 #include <libcue.h>
 #include <sndfile.h>
@@ -14,10 +16,9 @@
 #include <sstream>
 
 #include "hardware/audio_source.h"
-#include "hardware/disc_image.h"
-#include "hardware/disc_track_file.h"
+#include "media/track_file.h"
 
-namespace vemko::hw {
+namespace vemko::media {
 
 namespace {
 
@@ -26,25 +27,27 @@ struct SndfileCloser {
 };
 
 // An audio file that libsndfile decodes, cut into sectors of 588 frames.
-class SoundFile final : public DiscImage::TrackFile {
+class SoundFile final : public TrackFile {
  public:
   SoundFile(std::unique_ptr<SNDFILE, SndfileCloser> file, const SF_INFO& info)
       : file_(std::move(file)),
         frames_(info.frames),
         channels_(info.channels),
-        buffer_(static_cast<std::size_t>(kSectorFrames * info.channels)) {}
+        buffer_(static_cast<std::size_t>(hw::kSectorFrames * info.channels)) {}
 
-  std::int64_t sectors() const override { return (frames_ + kSectorFrames - 1) / kSectorFrames; }
+  std::int64_t sectors() const override {
+    return (frames_ + hw::kSectorFrames - 1) / hw::kSectorFrames;
+  }
 
-  void read(std::int64_t sector, std::span<float, kSectorSamples> samples) override {
+  void read(std::int64_t sector, std::span<float, hw::kSectorSamples> samples) override {
     std::fill(samples.begin(), samples.end(), 0.0f);
     if (sector < 0 || sector >= sectors()) return;
-    const std::int64_t frame = sector * kSectorFrames;
+    const std::int64_t frame = sector * hw::kSectorFrames;
     if (frame != next_frame_ && sf_seek(file_.get(), frame, SEEK_SET) < 0) {
       next_frame_ = -1;
       return;
     }
-    const sf_count_t got = sf_readf_float(file_.get(), buffer_.data(), kSectorFrames);
+    const sf_count_t got = sf_readf_float(file_.get(), buffer_.data(), hw::kSectorFrames);
     next_frame_ = frame + std::max<sf_count_t>(got, 0);
     for (sf_count_t f = 0; f < got; ++f) {
       const auto at = static_cast<std::size_t>(f * channels_);
@@ -141,7 +144,7 @@ int sector_bytes_of(TrackMode mode) {
     case MODE_MODE2_FORM_MIX:
       return 2332;
     default:
-      return kAudioSectorBytes;
+      return hw::kAudioSectorBytes;
   }
 }
 
@@ -152,7 +155,7 @@ TrackFileOpening open_sound(const std::filesystem::path& path) {
     return {nullptr, "the track file " + quoted_path(path) +
                          " cannot be read as audio: " + sf_strerror(nullptr)};
   }
-  if (info.samplerate != kAudioRate_hz) {
+  if (info.samplerate != hw::kAudioRate_hz) {
     return {nullptr, "the track file " + quoted_path(path) + " is at " +
                          std::to_string(info.samplerate) + " Hz; disc audio must be 44100 Hz"};
   }
@@ -186,9 +189,9 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
 
   const auto types = file_types(sheet);
   const auto folder = cue_path.parent_path();
-  std::vector<std::unique_ptr<DiscImage::TrackFile>> files;
+  std::vector<std::unique_ptr<TrackFile>> files;
   std::map<std::string, int> file_of_name;
-  std::vector<DiscImage::Layout> layout;
+  std::vector<FileDiscImage::Layout> layout;
   std::int32_t next_sector = 0;
 
   for (int i = 1; i <= track_count; ++i) {
@@ -232,7 +235,7 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
     const std::int32_t first_sector = i == 1 ? -before_start : next_sector;
     const std::int32_t start_sector = first_sector + before_start;
     const std::int64_t end_sector = start_sector + (file_end - start);
-    if (end_sector > kLastRedBookSector + 1) return fail("the disc would run past 99:59:74");
+    if (end_sector > hw::kLastRedBookSector + 1) return fail("the disc would run past 99:59:74");
     next_sector = static_cast<std::int32_t>(end_sector);
 
     const int track_number = i;
@@ -241,7 +244,7 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
                       file_first,
                       silent});
   }
-  return {std::make_unique<DiscImage>(std::move(files), std::move(layout)), {}};
+  return {std::make_unique<FileDiscImage>(std::move(files), std::move(layout)), {}};
 }
 
-}  // namespace vemko::hw
+}  // namespace vemko::media

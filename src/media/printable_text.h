@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace vemko::hw {
+namespace vemko::media {
 
 // The text with its control characters written out.
 std::string printable_text(std::string_view text);
 
-}  // namespace vemko::hw
+}  // namespace vemko::media

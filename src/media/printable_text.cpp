@@ -1,6 +1,6 @@
-#include "hardware/printable_text.h"
+#include "media/printable_text.h"
 
-namespace vemko::hw {
+namespace vemko::media {
 
 std::string printable_text(std::string_view text) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -25,4 +25,4 @@ std::string printable_text(std::string_view text) {
   return out;
 }
 
-}  // namespace vemko::hw
+}  // namespace vemko::media

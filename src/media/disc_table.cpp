@@ -1,12 +1,14 @@
+#include "media/disc_table.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "hardware/disc_image.h"
-#include "hardware/disc_track_file.h"
+#include "media/track_file.h"
 
-namespace vemko::hw {
+namespace vemko::media {
 
 namespace {
 
@@ -29,7 +31,7 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
   if (!std::getline(in, line) || line != kTableHeading) return fail("not a disc table");
 
   std::string file_name;
-  std::vector<DiscTrack> tracks;
+  std::vector<hw::DiscTrack> tracks;
   int line_number = 1;
   while (std::getline(in, line)) {
     ++line_number;
@@ -40,7 +42,7 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
     if (word == "file") {
       if (!file_name.empty() || !(words >> file_name)) return fail(where + ": a bad file line");
     } else if (word == "track") {
-      DiscTrack track{};
+      hw::DiscTrack track{};
       std::string kind;
       if (!(words >> track.number >> kind >> track.first_sector >> track.start_sector >>
             track.end_sector) ||
@@ -65,12 +67,12 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
   // The tracks must lie as a CUE sheet would have laid them: one after the other from the first
   // one's pregap, sector 0 the first track's INDEX 01, nothing past 99:59:74.
   for (std::size_t i = 0; i < tracks.size(); ++i) {
-    const DiscTrack& track = tracks[i];
+    const hw::DiscTrack& track = tracks[i];
     const std::string number = "track " + std::to_string(track.number);
     const bool follows =
         i == 0 ? track.start_sector == 0 : track.first_sector == tracks[i - 1].end_sector;
     if (!follows || track.first_sector > track.start_sector ||
-        track.start_sector >= track.end_sector || track.end_sector > kLastRedBookSector + 1) {
+        track.start_sector >= track.end_sector || track.end_sector > hw::kLastRedBookSector + 1) {
       return fail(number + " does not follow the track before it");
     }
   }
@@ -78,29 +80,29 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
   const std::int32_t disc_first = tracks.front().first_sector;
   const std::int32_t disc_sectors = tracks.back().end_sector - disc_first;
   TrackFileOpening opening =
-      open_raw_track_file(table_path.parent_path() / file_name, kAudioSectorBytes, false);
+      open_raw_track_file(table_path.parent_path() / file_name, hw::kAudioSectorBytes, false);
   if (!opening.file) return fail(opening.error);
   if (opening.file->sectors() < disc_sectors)
     return fail("the tracks run past the end of the file");
 
-  std::vector<std::unique_ptr<DiscImage::TrackFile>> files;
+  std::vector<std::unique_ptr<TrackFile>> files;
   files.push_back(std::move(opening.file));
-  std::vector<DiscImage::Layout> layout;
-  for (const DiscTrack& track : tracks) {
+  std::vector<FileDiscImage::Layout> layout;
+  for (const hw::DiscTrack& track : tracks) {
     layout.push_back({track, 0, track.first_sector - disc_first, 0});
   }
-  return {std::make_unique<DiscImage>(std::move(files), std::move(layout)), {}};
+  return {std::make_unique<FileDiscImage>(std::move(files), std::move(layout)), {}};
 }
 
-std::string write_disc_table(DiscImage& disc, const std::filesystem::path& table_path,
+std::string write_disc_table(hw::DiscImage& disc, const std::filesystem::path& table_path,
                              const std::filesystem::path& bin_path) {
   const auto& tracks = disc.tracks();
   if (tracks.empty()) return "the disc has no tracks";
   std::ofstream bin(bin_path, std::ios::binary | std::ios::trunc);
   if (!bin) return "cannot write " + quoted_path(bin_path);
-  std::array<float, kSectorSamples> samples{};
-  std::array<char, kAudioSectorBytes> bytes{};
-  for (const DiscTrack& track : tracks) {
+  std::array<float, hw::kSectorSamples> samples{};
+  std::array<char, hw::kAudioSectorBytes> bytes{};
+  for (const hw::DiscTrack& track : tracks) {
     for (std::int32_t sector = track.first_sector; sector < track.end_sector; ++sector) {
       bytes.fill(0);
       if (track.audio) {
@@ -119,7 +121,7 @@ std::string write_disc_table(DiscImage& disc, const std::filesystem::path& table
   std::ofstream table(table_path, std::ios::trunc);
   if (!table) return "cannot write " + quoted_path(table_path);
   table << kTableHeading << "\nfile " << bin_path.filename().string() << "\n";
-  for (const DiscTrack& track : tracks) {
+  for (const hw::DiscTrack& track : tracks) {
     table << "track " << track.number << (track.audio ? " audio " : " data ") << track.first_sector
           << ' ' << track.start_sector << ' ' << track.end_sector << "\n";
   }
@@ -127,4 +129,4 @@ std::string write_disc_table(DiscImage& disc, const std::filesystem::path& table
   return {};
 }
 
-}  // namespace vemko::hw
+}  // namespace vemko::media

@@ -1,0 +1,27 @@
+#pragma once
+// A disc image from a CUE sheet and the files its tracks lie in.
+//
+// Files (the CUE sheet's FILE lines, relative to the sheet's folder)
+//   BINARY    raw sectors, 2352 bytes each for audio: 588 frames of 16-bit little-endian stereo
+//             (data tracks in the sector size of their mode: 2048, 2336, 2352, ...)
+//   MOTOROLA  the same with big-endian samples
+//   any other type (WAVE, FLAC, OGG, MP3, AIFF, ...): an audio file that libsndfile reads,
+//             44100 Hz, mono or stereo; its last sector is filled up with silence
+// Tracks
+//   Each track's pregap is a PREGAP of silence or the file's INDEX 00 .. INDEX 01 stretch; the
+//   sectors are numbered as hardware/disc_image.h gives them.
+//
+// Opening reads the whole sheet and checks every file, so that a bad image is refused at once
+// with one line of reason rather than found out while music plays. Reading is done on the
+// caller's thread, sector by sector, from files kept open.
+
+#include <filesystem>
+
+#include "media/file_disc_image.h"
+
+namespace vemko::media {
+
+// Reads a CUE sheet and opens every file it names.
+DiscOpening open_disc_image(const std::filesystem::path& cue_path);
+
+}  // namespace vemko::media

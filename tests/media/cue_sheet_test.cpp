@@ -1,0 +1,204 @@
+#include "media/cue_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "support/disc_files.h"
+#include "support/temp_dir.h"
+
+namespace vemko::media {
+namespace {
+
+using hw::DiscImage;
+using hw::DiscTrack;
+using hw::kSectorFrames;
+using hw::kSectorSamples;
+using testing::pattern_sample;
+
+using testing::read_sector;
+using testing::Sector;
+
+// Whether a sector read holds file sector `file_sector` of a pattern file.
+::testing::AssertionResult holds_pattern(const Sector& samples, std::int64_t file_sector) {
+  for (int f = 0; f < kSectorFrames; ++f) {
+    const float left = pattern_sample(file_sector, f) / 32768.0f;
+    if (samples[2 * f] != left || samples[2 * f + 1] != -left) {
+      return ::testing::AssertionFailure()
+             << "frame " << f << " is " << samples[2 * f] << ", " << samples[2 * f + 1]
+             << " instead of file sector " << file_sector << "'s";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool silent(const Sector& samples) {
+  for (float s : samples)
+    if (s != 0.0f) return false;
+  return true;
+}
+
+// One BIN holding a data track and two audio tracks, the second audio track's pregap inside the
+// file; a PREGAP of silence before the first audio track; then a WAV file of its own.
+class MixedDiscTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::write_pattern_bin(dir, "disc.bin", 30);
+    // 4 whole sectors and 100 frames: the last sector is filled with silence.
+    testing::write_wav(dir, "last track.wav", 4 * kSectorFrames + 100, 2, 44100,
+                       [](std::int64_t, int channel) { return channel == 0 ? 0.25 : -0.25; });
+    const auto cue = dir.write("disc.cue",
+                               "FILE \"disc.bin\" BINARY\r\n"
+                               "  TRACK 01 MODE1/2352\r\n"
+                               "    INDEX 01 00:00:00\r\n"
+                               "  TRACK 02 AUDIO\r\n"
+                               "    PREGAP 00:00:05\r\n"
+                               "    INDEX 01 00:00:10\r\n"
+                               "  TRACK 03 AUDIO\r\n"
+                               "    INDEX 00 00:00:20\r\n"
+                               "    INDEX 01 00:00:23\r\n"
+                               "FILE \"last track.wav\" WAVE\r\n"
+                               "  TRACK 04 AUDIO\r\n"
+                               "    INDEX 01 00:00:00\r\n");
+    DiscOpening opening = open_disc_image(cue);
+    ASSERT_TRUE(opening.disc) << opening.error;
+    disc = std::move(opening.disc);
+  }
+
+  testing::TempDir dir;
+  std::unique_ptr<DiscImage> disc;
+};
+
+TEST_F(MixedDiscTest, TracksFollowOneAnotherWithTheirPregaps) {
+  // Data 0..9; PREGAP of 5 then file sectors 10..19; INDEX 00 at file sector 20, INDEX 01 at
+  // 23, to the file's end at 30; the WAV's 5 sectors.
+  const DiscTrack expected[] = {
+      {1, false, 0, 0, 10},
+      {2, true, 10, 15, 25},
+      {3, true, 25, 28, 35},
+      {4, true, 35, 35, 40},
+  };
+  ASSERT_EQ(disc->tracks().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const DiscTrack& track = disc->tracks()[i];
+    EXPECT_EQ(track.number, expected[i].number);
+    EXPECT_EQ(track.audio, expected[i].audio) << "track " << track.number;
+    EXPECT_EQ(track.first_sector, expected[i].first_sector) << "track " << track.number;
+    EXPECT_EQ(track.start_sector, expected[i].start_sector) << "track " << track.number;
+    EXPECT_EQ(track.end_sector, expected[i].end_sector) << "track " << track.number;
+  }
+  EXPECT_EQ(disc->lead_out_sector(), 40);
+  EXPECT_EQ(disc->track_at(-1), nullptr);
+  EXPECT_EQ(disc->track_at(40), nullptr);
+  EXPECT_EQ(disc->track_at(24)->number, 2);
+  EXPECT_EQ(disc->track_at(25)->number, 3);
+}
+
+TEST_F(MixedDiscTest, SectorsComeFromWhereTheirTrackLiesInItsFile) {
+  for (std::int32_t s = 10; s < 15; ++s) EXPECT_TRUE(silent(read_sector(*disc, s))) << s;
+  EXPECT_TRUE(holds_pattern(read_sector(*disc, 15), 10));
+  EXPECT_TRUE(holds_pattern(read_sector(*disc, 24), 19));
+  EXPECT_TRUE(holds_pattern(read_sector(*disc, 25), 20));  // INDEX 00: the pregap is in the file
+  EXPECT_TRUE(holds_pattern(read_sector(*disc, 28), 23));
+  EXPECT_TRUE(holds_pattern(read_sector(*disc, 34), 29));
+  // Back again: the file is read from wherever it is asked for.
+  EXPECT_TRUE(holds_pattern(read_sector(*disc, 16), 11));
+  EXPECT_TRUE(silent(read_sector(*disc, 40)));
+}
+
+TEST_F(MixedDiscTest, AnAudioFileEndsInSilenceWithinItsLastSector) {
+  const Sector first = read_sector(*disc, 35);
+  EXPECT_NEAR(first[0], 0.25f, 1e-3);
+  EXPECT_NEAR(first[1], -0.25f, 1e-3);
+  const Sector last = read_sector(*disc, 39);
+  EXPECT_NEAR(last[2 * 99], 0.25f, 1e-3);
+  EXPECT_NEAR(last[2 * 99 + 1], -0.25f, 1e-3);
+  EXPECT_EQ(last[2 * 100], 0.0f);
+  EXPECT_EQ(last[kSectorSamples - 1], 0.0f);
+}
+
+TEST(DiscImageTest, MotorolaFilesHoldBigEndianSamplesAndMonoFilesPlayOnBothSides) {
+  testing::TempDir dir;
+  testing::write_pattern_bin(dir, "be.bin", 2, true);
+  testing::write_wav(dir, "mono.wav", kSectorFrames, 1, 44100,
+                     [](std::int64_t, int) { return 0.5; });
+  DiscOpening opening = open_disc_image(dir.write("d.cue",
+                                                  "FILE be.bin MOTOROLA\n"
+                                                  "  TRACK 01 AUDIO\n"
+                                                  "    INDEX 01 00:00:00\n"
+                                                  "FILE mono.wav WAVE\n"
+                                                  "  TRACK 02 AUDIO\n"
+                                                  "    INDEX 01 00:00:00\n"));
+  ASSERT_TRUE(opening.disc) << opening.error;
+  EXPECT_TRUE(holds_pattern(read_sector(*opening.disc, 1), 1));
+  const Sector mono = read_sector(*opening.disc, 2);
+  EXPECT_NEAR(mono[0], 0.5f, 1e-3);
+  EXPECT_NEAR(mono[1], 0.5f, 1e-3);
+}
+
+TEST(DiscImageTest, TheFirstTracksPregapLiesBeforeSectorZero) {
+  testing::TempDir dir;
+  testing::write_pattern_bin(dir, "a.bin", 160);
+  DiscOpening opening = open_disc_image(dir.write("d.cue",
+                                                  "FILE a.bin BINARY\n"
+                                                  "  TRACK 01 AUDIO\n"
+                                                  "    INDEX 00 00:00:00\n"
+                                                  "    INDEX 01 00:02:00\n"));
+  ASSERT_TRUE(opening.disc) << opening.error;
+  const DiscTrack& track = opening.disc->tracks().front();
+  EXPECT_EQ(track.first_sector, -150);
+  EXPECT_EQ(track.start_sector, 0);
+  EXPECT_EQ(opening.disc->lead_out_sector(), 10);
+  EXPECT_TRUE(holds_pattern(read_sector(*opening.disc, 0), 150));
+}
+
+TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit) {
+  struct Case {
+    const char* what;
+    std::string sheet;  // empty: no CUE sheet at all
+    std::string culprit;
+  };
+  const std::string audio_track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  const Case cases[] = {
+      {"no CUE sheet", "", "disc.cue"},
+      {"a missing file", "FILE \"gone.bin\" BINARY\n" + audio_track, "gone.bin"},
+      {"a bad track type", "FILE \"good.bin\" BINARY\n  TRACK 01 SOUNDS\n    INDEX 01 00:00:00\n",
+       "disc.cue"},
+      {"garbage", "\x01\x02 this is {not} a sheet\n\x7f\x80\xff", "disc.cue"},
+      {"a BIN of part of a sector", "FILE \"short.bin\" BINARY\n" + audio_track, "short.bin"},
+      {"an audio file libsndfile cannot open", "FILE \"noise.wav\" WAVE\n" + audio_track,
+       "noise.wav"},
+      {"an audio file at 48000 Hz", "FILE \"fast.wav\" WAVE\n" + audio_track, "fast.wav"},
+      {"a track past its file's end",
+       "FILE \"good.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:09\n", "track 1"},
+      {"no tracks", "REM nothing here\n", "disc.cue"},
+      {"binary data", std::string("FILE \"good.bin\" BINARY\n\0\0\0", 26), "disc.cue"},
+      // A quote left open runs on over the line end into the file's name; the reason still
+      // keeps to its one line.
+      {"a file name over two lines",
+       "FILE \"gone.\x01\x02INDEX 01 00:00:00\nFILE \" WAVE\n" + audio_track,
+       "gone.\\x01\\x02INDEX 01 00:00:00\\nFILE "},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::write_pattern_bin(dir, "good.bin", 3);
+    dir.write("short.bin", std::string(2352 * 2 + 100, '\0'));
+    dir.write("noise.wav", "RIFF this is not a wave file at all");
+    testing::write_wav(dir, "fast.wav", 4800, 2, 48000, [](std::int64_t, int) { return 0.0; });
+    const auto cue = c.sheet.empty() ? dir.path() / "disc.cue" : dir.write("disc.cue", c.sheet);
+
+    ::testing::internal::CaptureStderr();
+    DiscOpening opening = open_disc_image(cue);
+    const std::string chatter = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(opening.disc) << c.what;
+    EXPECT_NE(opening.error.find(c.culprit), std::string::npos) << c.what << ": " << opening.error;
+    EXPECT_EQ(opening.error.find_first_of("\r\n\x01\x02"), std::string::npos)
+        << c.what << ": " << opening.error;
+    EXPECT_EQ(chatter, "") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vemko::media

@@ -32,9 +32,9 @@
 //   sample later). Its resampler reads ahead of what it gives out, and a sample it asks for
 //   before its moment is taken then, early: so what the channel shows at a moment is every due
 //   byte and the resampler's read-ahead. How far that reaches depends on the library and the
-//   rate; measured with libsoxr, up to about 1800 samples at the rates up to 44100 Hz (at most a
-//   quarter of a second, at the lowest rates), more above. A reset stops the transfer at once:
-//   what was taken ahead is never heard.
+//   rate; measured with libsoxr, up to about 1900 samples at rates up to 44100 Hz (about a
+//   quarter of a second at the lowest rate, a tenth at 11111 Hz), more samples but less time
+//   above. A reset stops the transfer at once: what was taken ahead is never heard.
 
 #include <array>
 #include <cstdint>

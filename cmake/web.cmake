@@ -8,9 +8,10 @@
 #
 # None of the desktop's libraries has a WebAssembly build here. What needs them stays out: the
 # window and its sound (SDL2), PNG and WAV writing (libpng, libsndfile), the CUE reader (libcue,
-# libsndfile; the disc table stands in), and libsoxr, whose interface host/web/soxr gives the
-# sound card over speexdsp's resampler. That one comes from the npm registry at build time, at
-# the version src/host/web/npm/package-lock.json pins, and the page loads it from beside itself.
+# libsndfile; the disc table stands in), and libsoxr: the sound card's resampler is speexdsp's
+# (hardware/resampler_speex.cpp in place of hardware/resampler_soxr.cpp). That one comes from
+# the npm registry at build time, at the version src/host/web/npm/package-lock.json pins, and the
+# page loads it from beside itself.
 
 set(VEMKO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "the desktop build whose demo content and disc table tool the page gets")
@@ -28,16 +29,15 @@ foreach(folder hardware media platform game screen sound cdaudio world app host/
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
   list(APPEND web_sources ${found})
 endforeach()
-list(FILTER web_sources EXCLUDE REGEX "/media/cue_sheet\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/(media/cue_sheet|hardware/resampler_soxr)\.cpp$")
 foreach(file cp437 command_line frame_render game_environment headless_host key_names key_script
              window_layout)
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)
 endforeach()
-list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/web/soxr/soxr_speex.cpp
-     ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
+list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
 
 add_executable(vemko ${web_sources})
-target_include_directories(vemko PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/host/web/soxr)
+target_include_directories(vemko PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(vemko PRIVATE
   -include ${CMAKE_SOURCE_DIR}/src/host/web/compat/from_chars_double.h)
 target_compile_definitions(vemko PRIVATE

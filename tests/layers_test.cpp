@@ -137,6 +137,41 @@ TEST(LayersTest, TheGameNeverReachesTheDevicesOrTheHost) {
   }
 }
 
+// A header of ours named like a library's could stand in for it through an include path, and a
+// file would use one thinking it the other; each library's own headers keep their names.
+TEST(LayersTest, NoHeaderInSrcBearsTheNameOfALibrarysHeader) {
+  const std::set<std::string> library_headers = {
+      "soxr.h",
+      "sndfile.h",
+      "sndfile.hh",
+      "libcue.h",
+      "SDL.h",
+      "SDL_gamecontroller.h",
+      "SDL_keycode.h",
+      "SDL_audio.h",
+      "png.h",
+      "pngconf.h",
+      "speex_resampler.h",
+      "speexdsp_types.h",
+      "emscripten.h",
+      "asoundlib.h",
+      "gtest.h",
+      "gmock.h",
+      "benchmark.h",
+  };
+  const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
+  int headers = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".hh" && ext != ".hpp") continue;
+    ++headers;
+    EXPECT_EQ(library_headers.count(name), 0u) << fs::relative(entry.path(), root).string();
+  }
+  EXPECT_GT(headers, 0);
+}
+
 TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
   EXPECT_TRUE(fs::exists(fs::path(VEMKO_SOURCE_DIR) / "src" / "main.cpp"));
   for (const char* folder : {"hardware", "media", "host", "platform", "game", "app", "screen",

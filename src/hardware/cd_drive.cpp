@@ -1,6 +1,7 @@
 #include "hardware/cd_drive.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vemko::hw {
 
@@ -25,6 +26,8 @@ CdDrive::~CdDrive() = default;
 
 void CdDrive::insert(std::unique_ptr<DiscImage> disc) {
   reset();
+  passed_.clear();  // what the old disc played and is not yet heard goes with it
+  sector_read_ = -1;
   disc_ = std::move(disc);
 }
 
@@ -109,7 +112,7 @@ std::uint16_t CdDrive::play(const RequestHeader& header) {
   if (first < 0 || first >= lead_out) return refused(kErrorSectorNotFound);
   play_sector_ = static_cast<std::int32_t>(first);
   play_end_ = static_cast<std::int32_t>(std::min<std::int64_t>(first + count, lead_out));
-  sector_frames_rendered_ = kSectorFrames;
+  sector_frames_played_ = kSectorFrames;
   state_ = State::kPlaying;
   return 0;
 }
@@ -134,10 +137,10 @@ void CdDrive::reset() {
   state_ = State::kIdle;
   play_sector_ = 0;
   play_end_ = 0;
-  sector_frames_rendered_ = kSectorFrames;
+  sector_frames_played_ = kSectorFrames;
 }
 
-bool CdDrive::load_next_sector() {
+bool CdDrive::next_sector() {
   while (play_sector_ < play_end_) {
     const DiscTrack* track = disc_->track_at(play_sector_);
     if (track == nullptr || track->audio) break;
@@ -147,28 +150,53 @@ bool CdDrive::load_next_sector() {
     reset();
     return false;
   }
-  disc_->read_audio_sector(play_sector_, sector_);
   ++play_sector_;
-  sector_frames_rendered_ = 0;
+  sector_frames_played_ = 0;
   return true;
 }
 
-void CdDrive::render(std::span<float> stereo) {
-  const std::size_t frames = stereo.size() / kAudioChannels;
-  std::size_t done = 0;
+void CdDrive::pass(std::int64_t frames) {
+  std::int64_t done = 0;
   while (done < frames && state_ == State::kPlaying) {
-    if (sector_frames_rendered_ == kSectorFrames && !load_next_sector()) break;
-    const std::size_t take = std::min<std::size_t>(
-        frames - done, static_cast<std::size_t>(kSectorFrames - sector_frames_rendered_));
-    const auto from = static_cast<std::size_t>(sector_frames_rendered_) * kAudioChannels;
-    for (std::size_t i = 0; i < take * kAudioChannels; ++i) {
-      stereo[done * kAudioChannels + i] += sector_[from + i];
-    }
+    if (sector_frames_played_ == kSectorFrames && !next_sector()) break;
+    const int take = static_cast<int>(
+        std::min<std::int64_t>(frames - done, kSectorFrames - sector_frames_played_));
+    passed_.push_back({frames_passed_ + done, play_sector_ - 1, sector_frames_played_, take});
     done += take;
-    sector_frames_rendered_ += static_cast<int>(take);
-    // The last sector heard through: play is over now, not at the next render.
-    if (sector_frames_rendered_ == kSectorFrames && play_sector_ >= play_end_) reset();
+    sector_frames_played_ += take;
+    // The last sector played through: play is over now, not when the next frame is asked for.
+    if (sector_frames_played_ == kSectorFrames && play_sector_ >= play_end_) reset();
   }
+  frames_passed_ += frames;
+}
+
+void CdDrive::advance_to(double t_s) {
+  const std::int64_t frame = std::llround(t_s * kAudioRate_hz);
+  if (frame > frames_passed_) pass(frame - frames_passed_);
+}
+
+void CdDrive::render(std::span<float> stereo) {
+  const auto frames = static_cast<std::int64_t>(stereo.size() / kAudioChannels);
+  const std::int64_t end = frames_heard_ + frames;
+  if (end > frames_passed_) pass(end - frames_passed_);
+  while (!passed_.empty() && passed_.front().at_frame < end) {
+    Passed& p = passed_.front();
+    const int take = static_cast<int>(std::min<std::int64_t>(p.frames, end - p.at_frame));
+    if (p.sector != sector_read_) {
+      disc_->read_audio_sector(p.sector, sector_);
+      sector_read_ = p.sector;
+    }
+    const auto to = static_cast<std::size_t>(p.at_frame - frames_heard_) * kAudioChannels;
+    const auto from = static_cast<std::size_t>(p.first_frame) * kAudioChannels;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(take) * kAudioChannels; ++i) {
+      stereo[to + i] += sector_[from + i];
+    }
+    p.at_frame += take;
+    p.first_frame += take;
+    p.frames -= take;
+    if (p.frames == 0) passed_.pop_front();
+  }
+  frames_heard_ = end;
 }
 
 }  // namespace vemko::hw

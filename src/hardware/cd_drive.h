@@ -28,16 +28,22 @@
 //   75 sectors a second, 588 stereo frames at 44100 Hz each, until the count runs out or the
 //   lead-out comes. Pregaps play as the silence they hold; data tracks in the range are passed
 //   over at once, so a mixed-mode disc still gives its music.
+//   The drive is a timed device: the machine moves its play position on with time, a frame of
+//   44100 Hz at a time (frame round(t * 44100) since switch-on at time t), and the audio mixer
+//   then hears the sectors it passed. A drive that nobody moves on plays as it is heard.
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "hardware/audio_source.h"
 #include "hardware/disc_image.h"
 #include "hardware/memory.h"
 #include "hardware/request_header.h"
+#include "hardware/timed_device.h"
 
 namespace vemko::hw {
 
@@ -48,7 +54,7 @@ inline constexpr int kDiskInfoBytes = 7;
 inline constexpr int kTrackInfoBytes = 7;
 inline constexpr int kResetBytes = 1;
 
-class CdDrive final : public AudioSource {
+class CdDrive final : public AudioSource, public TimedDevice {
  public:
   // An empty drive over the memory that requests lie in.
   explicit CdDrive(Memory& memory);
@@ -70,8 +76,15 @@ class CdDrive final : public AudioSource {
   // The next sector that play reads.
   std::int32_t play_sector() const { return play_sector_; }
 
+  // The sound of the next stretch of time: of the sectors that play passed in it.
   void render(std::span<float> stereo) override;
   bool sounding() const override { return playing(); }
+
+  // Moves the play position on to t_s: sectors pass, and play ends where its range does.
+  void advance_to(double t_s) override;
+  // Nothing: where play is shows only in the answers to requests, and the machine catches up
+  // before a request, so no wait needs to wake for it.
+  std::optional<double> next_event_s() const override { return std::nullopt; }
 
  private:
   enum class State { kIdle, kPlaying, kPaused };
@@ -83,16 +96,30 @@ class CdDrive final : public AudioSource {
   std::uint16_t stop();
   std::uint16_t resume();
   void reset();
-  // Reads the next audio sector of the range into sector_; false when the range is done.
-  bool load_next_sector();
+  // Moves play on by `frames` frames of 44100 Hz, keeping what passed for the ear.
+  void pass(std::int64_t frames);
+  // Moves play to the next audio sector of the range; false when the range is done.
+  bool next_sector();
+
+  // Frames of one sector that play passed at a frame since switch-on, not yet heard.
+  struct Passed {
+    std::int64_t at_frame;
+    std::int32_t sector;
+    int first_frame;  // within the sector
+    int frames;
+  };
 
   Memory& memory_;
   std::unique_ptr<DiscImage> disc_;
   State state_ = State::kIdle;
-  std::int32_t play_sector_ = 0;  // the next sector to read
-  std::int32_t play_end_ = 0;     // one past the last sector to play
+  std::int32_t play_sector_ = 0;              // the next sector to read
+  std::int32_t play_end_ = 0;                 // one past the last sector to play
+  int sector_frames_played_ = kSectorFrames;  // of the sector before play_sector_; all: none
+  std::int64_t frames_passed_ = 0;  // where play has been moved to, in frames since switch-on
+  std::int64_t frames_heard_ = 0;   // where the mixer has heard up to
+  std::deque<Passed> passed_;
   std::array<float, kSectorSamples> sector_{};
-  int sector_frames_rendered_ = kSectorFrames;  // of sector_; all of them: none loaded
+  std::int32_t sector_read_ = -1;  // the sector in sector_; -1: none
 };
 
 }  // namespace vemko::hw

@@ -1,5 +1,5 @@
 #pragma once
-// The few 8086 registers that a built routine and the multiplex interrupt (INT 2Fh) touch.
+// The few 8086 registers that the CPU (cpu.h) and the multiplex interrupt (INT 2Fh) touch.
 //
 //   AX, BX, CX, DX  general registers; AH/AL are AX's high and low bytes
 //   DS              data segment: where the routine lies and where its stores go

@@ -1,7 +1,5 @@
 #include "hardware/machine.h"
 
-#include <algorithm>
-
 namespace vemko::hw {
 
 Machine::Machine(Clock& clock, MachineConfig config)
@@ -25,17 +23,15 @@ Machine::Machine(Clock& clock, MachineConfig config)
     // Without a card the drive's music comes out of its own socket, at its own level.
     audio_.add_source(cd_drive_);
   }
-  add_timed_device(audio_);
+  if (sound_card_) timed_devices_.push_back(sound_card_.get());
+  timed_devices_.push_back(&cd_drive_);
+  timed_devices_.push_back(&audio_);
 }
 
 Machine::~Machine() {
   audio_.remove_source(cd_drive_);
   if (sound_card_) audio_.remove_source(*sound_card_);
 }
-
-void Machine::add_timed_device(TimedDevice& device) { timed_devices_.push_back(&device); }
-
-void Machine::remove_timed_device(TimedDevice& device) { std::erase(timed_devices_, &device); }
 
 void Machine::advance_to(double t_s) {
   clock_.advance_to(t_s);

@@ -4,7 +4,10 @@
 //
 // Time passes through the machine: advance_to(t) moves the clock (when it is virtual) and runs
 // every timed device up to t, so a headless wait and a window wait move the devices the same way;
-// next_event_s() tells a wait when some device next wants to run by itself.
+// next_event_s() tells a wait when some device next wants to run by itself. The timed devices are
+// the sound card's DSP (its transfer takes the channel's bytes at its rate), the CD drive (its
+// play moves on at 75 sectors a second) and the audio mixer, run in that order: the mixer last,
+// so that it hears what the others played up to t.
 
 #include <memory>
 #include <optional>
@@ -55,10 +58,6 @@ class Machine {
   // Everything the machine sounds, mixed to 44100 Hz stereo for the host to play or write.
   AudioMixer& audio() { return audio_; }
 
-  // A device that runs by itself as time passes; it must outlive the machine or be removed.
-  void add_timed_device(TimedDevice& device);
-  void remove_timed_device(TimedDevice& device);
-
   // Moves time on to t_s and every timed device with it. A clock that runs by itself is not
   // moved, and the devices run up to its present instead.
   void advance_to(double t_s);
@@ -80,7 +79,7 @@ class Machine {
   CdDrive cd_drive_;
   CdRomExtension cd_rom_extension_;
   AudioMixer audio_;
-  std::vector<TimedDevice*> timed_devices_;
+  std::vector<TimedDevice*> timed_devices_;  // every one of them a member, in the order they run
 };
 
 }  // namespace vemko::hw

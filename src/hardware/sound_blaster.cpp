@@ -1,7 +1,5 @@
 #include "hardware/sound_blaster.h"
 
-#include <soxr.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +8,6 @@ namespace vemko::hw {
 namespace {
 constexpr std::uint8_t kStatusBusyOrWaiting = 0x80;
 constexpr std::uint8_t kStatusOtherBits = 0x7F;  // the bits the card leaves floating high
-// The most input the resampler asks for at once: it reads that far ahead of what it gives out.
-constexpr std::size_t kResamplerInputBlock = 256;
 
 // The number of data bytes that follow each command the DSP knows.
 std::size_t command_data_bytes(std::uint8_t command) {
@@ -38,39 +34,6 @@ StereoGain mixer_register_gain(std::uint8_t value) {
 }
 
 double dsp_rate_hz(std::uint8_t time_constant) { return 1000000.0 / (256 - time_constant); }
-
-// The library resampler of one transfer, from the DSP's rate to the mixer's, pulling its input
-// through the card.
-struct SoundBlaster::Resampler {
-  Resampler(SoundBlaster& card, double input_rate_hz) {
-    soxr_error_t error = nullptr;
-    // 16-bit precision is well beyond what 8-bit samples carry; the medium recipe keeps the
-    // band up to 91% of the sample's Nyquist frequency and reads little ahead.
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    handle = soxr_create(input_rate_hz, kAudioRate_hz, 1, &error, &io, &quality, &runtime);
-    if (error != nullptr) {
-      handle = nullptr;
-      return;
-    }
-    soxr_set_input_fn(handle, &Resampler::input, &card, kResamplerInputBlock);
-  }
-  ~Resampler() {
-    if (handle != nullptr) soxr_delete(handle);
-  }
-  Resampler(const Resampler&) = delete;
-  Resampler& operator=(const Resampler&) = delete;
-
-  static std::size_t input(void* state, soxr_in_t* data, std::size_t requested) {
-    const float* samples = nullptr;
-    const std::size_t got = static_cast<SoundBlaster*>(state)->pull_samples(&samples, requested);
-    *data = samples;
-    return got;
-  }
-
-  soxr_t handle = nullptr;
-};
 
 SoundBlaster::SoundBlaster(PortBus& bus, Dma8237& dma, std::uint16_t base_port, int dma_channel)
     : dma_(dma), dma_channel_(dma_channel & 3), input_(kResamplerInputBlock) {
@@ -155,33 +118,71 @@ void SoundBlaster::run_command() {
 
 void SoundBlaster::start_transfer(int length_bytes) {
   // A new transfer replaces one still running, tail and all.
-  resampler_ = std::make_unique<Resampler>(*this, dsp_rate_hz(time_constant_));
-  if (resampler_->handle == nullptr) {
-    stop_transfer();
-    return;
-  }
+  stop_transfer();
+  const double rate_hz = dsp_rate_hz(time_constant_);
+  resampler_ = make_resampler(
+      rate_hz, [this](const float** data, std::size_t n) { return pull_samples(data, n); });
+  if (!resampler_) return;
   transfer_bytes_left_ = length_bytes;
+  transfer_start_s_ = now_s_;
+  transfer_rate_hz_ = rate_hz;
   playing_ = true;
 }
 
 void SoundBlaster::stop_transfer() {
   resampler_.reset();
   transfer_bytes_left_ = 0;
+  samples_taken_ = 0;
+  taken_.clear();
+  taken_bytes_ = 0;
   playing_ = false;
+}
+
+std::int64_t SoundBlaster::samples_due() const {
+  if (!playing_) return 0;
+  return static_cast<std::int64_t>(std::ceil((now_s_ - transfer_start_s_) * transfer_rate_hz_));
+}
+
+void SoundBlaster::advance_to(double t_s) {
+  if (t_s <= now_s_) return;
+  now_s_ = t_s;
+  const std::int64_t due = samples_due();
+  while (samples_taken_ < due && transfer_bytes_left_ > 0) {
+    const std::optional<float> sample = take_sample();
+    if (sample) {
+      taken_.push_back({*sample, true, 1});
+      ++taken_bytes_;
+    } else if (!taken_.empty() && !taken_.back().byte) {
+      ++taken_.back().count;
+    } else {
+      taken_.push_back({0.0f, false, 1});
+    }
+  }
+}
+
+std::optional<float> SoundBlaster::take_sample() {
+  ++samples_taken_;
+  // A channel that has nothing to give stalls the DSP: it waits, and the speaker is quiet.
+  const std::optional<std::uint8_t> byte = dma_.read_byte(dma_channel_);
+  if (!byte) return std::nullopt;
+  --transfer_bytes_left_;
+  return (static_cast<float>(*byte) - 128.0f) / 128.0f;
 }
 
 std::size_t SoundBlaster::pull_samples(const float** data, std::size_t requested) {
   *data = input_.data();
-  const std::size_t n = std::min(
-      {requested, input_.size(), static_cast<std::size_t>(std::max(transfer_bytes_left_, 0))});
+  // The bytes the resampler has not been given: those still in the channel and those taken.
+  const auto bytes_to_give =
+      static_cast<std::size_t>(std::max(transfer_bytes_left_, 0) + taken_bytes_);
+  const std::size_t n = std::min({requested, input_.size(), bytes_to_give});
   for (std::size_t i = 0; i < n; ++i) {
-    // A channel that has nothing to give stalls the DSP: it waits, and the speaker is quiet.
-    const std::optional<std::uint8_t> byte = dma_.read_byte(dma_channel_);
-    if (byte) {
-      input_[i] = (static_cast<float>(*byte) - 128.0f) / 128.0f;
-      --transfer_bytes_left_;
+    if (!taken_.empty()) {
+      Taken& front = taken_.front();
+      input_[i] = front.sample;
+      if (front.byte) --taken_bytes_;
+      if (--front.count == 0) taken_.pop_front();
     } else {
-      input_[i] = 0.0f;
+      input_[i] = take_sample().value_or(0.0f);
     }
   }
   return n;  // 0 once the last byte is in: the resampler then gives out its tail
@@ -191,7 +192,7 @@ void SoundBlaster::render(std::span<float> stereo) {
   if (!playing_) return;
   const std::size_t frames = stereo.size() / kAudioChannels;
   output_.resize(frames);
-  const std::size_t got = soxr_output(resampler_->handle, output_.data(), frames);
+  const std::size_t got = resampler_->output(output_);
   if (got < frames) stop_transfer();  // the tail is out: the transfer is over
   if (!speaker_on_) return;
   const StereoGain voice = voice_gain();

@@ -13,7 +13,7 @@
 // DSP commands
 //   0x40 tc      time constant: the DSP plays 1000000 / (256 - tc) samples a second
 //   0x14 lo hi   8-bit single-cycle DMA output of (hi * 256 + lo) + 1 unsigned mono bytes, taken
-//                one by one from the card's DMA channel at the DSP's rate
+//                one by one from the card's DMA channel at the DSP's rate (below)
 //   0xD1 / 0xD3  speaker on / off (off: the transfer runs on, silently)
 //   anything else is ignored, and so are its data bytes, which are read as commands
 // Mixer registers, each two 4-bit levels: left in bits 4-7, right in bits 0-3. A level is
@@ -25,17 +25,31 @@
 // Other registers keep and read back what is written, and do nothing.
 // The switch-on levels are a moderate middle setting, so that a program that never touches
 // the mixer is heard without being at full volume.
+// The transfer in time
+//   Sample k of a transfer started at t0 is due at t0 + k / rate. The card is a timed device: as
+//   the machine moves it on, it takes from the channel every sample whose moment has passed, a
+//   byte, or silence when the channel has nothing to give (the DSP stalls: the byte comes a
+//   sample later). Its resampler reads ahead of what it gives out, and a sample it asks for
+//   before its moment is taken then, early: so what the channel shows at a moment is every due
+//   byte and the resampler's read-ahead. How far that reaches depends on the library and the
+//   rate; measured with libsoxr, up to about 1900 samples at rates up to 44100 Hz (about a
+//   quarter of a second at the lowest rate, a tenth at 11111 Hz), more samples but less time
+//   above. A reset stops the transfer at once: what was taken ahead is never heard.
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "hardware/audio_source.h"
 #include "hardware/dma8237.h"
 #include "hardware/port_bus.h"
+#include "hardware/resampler.h"
 #include "hardware/stereo_gain.h"
+#include "hardware/timed_device.h"
 
 namespace vemko::hw {
 
@@ -67,7 +81,7 @@ StereoGain mixer_register_gain(std::uint8_t value);
 // The rate a time constant gives: 1000000 / (256 - tc) samples a second.
 double dsp_rate_hz(std::uint8_t time_constant);
 
-class SoundBlaster : public AudioSource {
+class SoundBlaster : public AudioSource, public TimedDevice {
  public:
   SoundBlaster(PortBus& bus, Dma8237& dma, std::uint16_t base_port = kSbDefaultBase,
                int dma_channel = kSbDefaultDmaChannel);
@@ -79,6 +93,12 @@ class SoundBlaster : public AudioSource {
   void render(std::span<float> stereo) override;
   // From a 0x14 command until its last byte has been heard, or a reset.
   bool sounding() const override { return playing_; }
+
+  // Takes every sample of the transfer due by t_s that the resampler has not taken ahead.
+  void advance_to(double t_s) override;
+  // Nothing: what the transfer takes shows only at the ports, and the machine catches up before
+  // the program reaches them, so no wait needs to wake for it.
+  std::optional<double> next_event_s() const override { return std::nullopt; }
 
   // What the mixer applies on top of its own sources: master for the DSP, CD x master for the
   // CD drive.
@@ -93,7 +113,13 @@ class SoundBlaster : public AudioSource {
   int transfer_bytes_left() const { return transfer_bytes_left_; }
 
  private:
-  struct Resampler;
+  // Samples taken by their moment and not yet given to the resampler: `count` of the same
+  // value, a byte (one) or a stall (any number, each silence).
+  struct Taken {
+    float sample;
+    bool byte;
+    std::int64_t count;
+  };
 
   void write_reset(std::uint8_t value);
   std::uint8_t read_data();
@@ -103,7 +129,12 @@ class SoundBlaster : public AudioSource {
   void stop_transfer();
   void write_mixer(std::uint8_t value);
   void reset_mixer();
-  // Feeds the resampler: the DSP's next samples from the DMA channel, full scale -1..1.
+  // Samples of the running transfer whose moment has passed by now_s_.
+  std::int64_t samples_due() const;
+  // The transfer's next sample from the channel: a byte, or nothing when it stalls.
+  std::optional<float> take_sample();
+  // Feeds the resampler: the DSP's next samples, those taken by their moment first, then
+  // samples taken ahead; full scale -1..1.
   std::size_t pull_samples(const float** data, std::size_t requested);
 
   Dma8237& dma_;
@@ -118,8 +149,14 @@ class SoundBlaster : public AudioSource {
   bool speaker_on_ = false;
   std::uint8_t time_constant_ = 0;
 
+  double now_s_ = 0.0;  // where the machine last moved the card to
   bool playing_ = false;
   int transfer_bytes_left_ = 0;
+  double transfer_start_s_ = 0.0;
+  double transfer_rate_hz_ = 0.0;
+  std::int64_t samples_taken_ = 0;  // bytes and stalls
+  std::deque<Taken> taken_;
+  int taken_bytes_ = 0;  // bytes among taken_
   std::unique_ptr<Resampler> resampler_;
   std::vector<float> input_;
   std::vector<float> output_;

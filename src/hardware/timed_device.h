@@ -1,6 +1,6 @@
 #pragma once
-// A device that runs on its own as time passes: a DMA transfer feeding the sound card, a CD
-// drive playing its sectors, the audio mixer filling its output.
+// A device that runs on its own as time passes: the sound card's DSP taking its transfer from the
+// DMA channel, a CD drive playing its sectors, the audio mixer filling its output.
 //
 // The machine moves every timed device to the same moment before the program sees it, and asks
 // them when they next need to run, so that a wait can sleep until then and no longer. Time is

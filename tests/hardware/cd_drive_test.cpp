@@ -181,6 +181,44 @@ TEST_F(CdDriveTest, PlayRendersFromTheFirstSectorForTheCountAndThenStops) {
   EXPECT_FALSE(drive.sounding());
 }
 
+// Moved on by the machine, play passes 75 sectors a second whether or not it is heard yet, and
+// ends when its last sector has passed; the mixer then hears what it passed.
+TEST_F(CdDriveTest, PlayMovesOnWithTimeAndIsHeardAfter) {
+  insert_pattern_disc(10);
+  ASSERT_EQ(play(3, 4), kStatusDone | kStatusBusy);
+  struct Case {
+    double sectors_of_time;
+    bool playing;
+    std::int32_t next_sector;
+  };
+  const Case cases[] = {{0.5, true, 4}, {2.0, true, 5}, {3.5, true, 7}, {4.0, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sectors_of_time);
+    drive.advance_to(c.sectors_of_time / 75);
+    EXPECT_EQ(drive.playing(), c.playing);
+    EXPECT_EQ(drive.play_sector(), c.next_sector);
+  }
+  const auto stereo = render_frames(5 * 588);
+  for (int f = 0; f < 4 * 588; ++f)
+    ASSERT_EQ(stereo[2 * f], pattern_left(3 + f / 588, f % 588)) << f;
+  EXPECT_TRUE(all_zero({stereo.begin() + 2 * 4 * 588, stereo.end()}));
+}
+
+// A play that starts after time has passed is heard from its own moment, not from where the
+// mixer last heard.
+TEST_F(CdDriveTest, APlayStartedLaterIsHeardFromItsMoment) {
+  insert_pattern_disc(10);
+  drive.advance_to(0.5);
+  ASSERT_EQ(play(2, 1), kStatusDone | kStatusBusy);
+  drive.advance_to(0.5 + 2.0 / 75);
+  EXPECT_FALSE(drive.playing());
+  const std::size_t start = kAudioRate_hz / 2;
+  const auto stereo = render_frames(start + 2 * 588);
+  EXPECT_TRUE(all_zero({stereo.begin(), stereo.begin() + 2 * start}));
+  for (int f = 0; f < 588; ++f) ASSERT_EQ(stereo[2 * (start + f)], pattern_left(2, f)) << f;
+  EXPECT_TRUE(all_zero({stereo.begin() + 2 * (start + 588), stereo.end()}));
+}
+
 TEST_F(CdDriveTest, RenderingInOddPiecesGivesTheSameFramesAndAddsToWhatIsThere) {
   insert_pattern_disc(10);
   play(0, 10);

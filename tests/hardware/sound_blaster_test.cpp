@@ -264,6 +264,69 @@ TEST_F(SoundBlasterTest, MaskedChannelStallsTheDsp) {
   EXPECT_EQ(card.transfer_bytes_left(), 0);
 }
 
+// Moved on by the machine with nobody hearing it, the card takes sample k of a transfer from
+// the channel once its moment, start + k / rate, has passed, and not before.
+TEST_F(SoundBlasterTest, TheTransferTakesEachByteOnceItsMomentHasPassed) {
+  constexpr double kStart_s = 0.25;
+  constexpr double kRate_hz = 8000;  // time constant 131
+  card.advance_to(kStart_s);
+  reset_dsp();
+  play(1000, 131);
+  struct Case {
+    double samples_after_start;
+    int bytes_taken;
+  };
+  const Case cases[] = {{0.0, 0}, {0.5, 1}, {10.5, 11}, {998.5, 999}, {999.5, 1000}, {5000, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.samples_after_start);
+    card.advance_to(kStart_s + c.samples_after_start / kRate_hz);
+    EXPECT_EQ(card.transfer_bytes_left(), 1000 - c.bytes_taken);
+    EXPECT_EQ(dma.bytes_left(1), 1000 - c.bytes_taken);
+  }
+}
+
+// A masked channel stalls the DSP in time too: the samples due pass as silence, and once the
+// channel gives again the next byte is taken at the next sample's moment.
+TEST_F(SoundBlasterTest, AStallTakesItsMomentsAndTheBytesComeAfter) {
+  reset_dsp();
+  play(1000, 131);  // 8000 Hz, from time 0
+  bus.out(kDmaSingleMaskPort, 5);
+  card.advance_to(100.5 / 8000);
+  EXPECT_EQ(card.transfer_bytes_left(), 1000);
+  bus.out(kDmaSingleMaskPort, 1);
+  card.advance_to(150.5 / 8000);
+  EXPECT_EQ(card.transfer_bytes_left(), 950);
+  EXPECT_EQ(dma.bytes_left(1), 950);
+}
+
+// Heard through the mixer, the resampler takes samples ahead of their moments, never after: at
+// every moment the channel has given at least each byte then due. What it takes early is heard
+// as it would be at its moment: the tone is the same whichever moves on first.
+TEST_F(SoundBlasterTest, HeardThroughTheMixerNoByteIsTakenAfterItsMoment) {
+  write_tone(4000, 100);
+  reset_dsp();
+  dsp({kDspSpeakerOn});
+  play(4000, 131);
+  std::vector<std::int16_t> card_first;
+  for (double t = 0.003; t < 0.6; t += 0.003) {
+    card.advance_to(t);
+    mixer.advance_to(t);
+    const int due = std::min(4000, static_cast<int>(std::ceil(t * 8000)));
+    ASSERT_LE(dma.bytes_left(1), 4000 - due) << t;
+  }
+  card_first.swap(output);
+
+  // The same transfer again, heard by the mixer alone: the resampler takes every byte itself.
+  reset_dsp();
+  dsp({kDspSpeakerOn});
+  play(4000, 131);
+  for (double t = 0.603; t < 1.2; t += 0.003) mixer.advance_to(t);
+  const std::size_t tone_samples = 2 * 4000 * kAudioRate_hz / 8000;
+  ASSERT_GE(card_first.size(), tone_samples);
+  ASSERT_GE(output.size(), tone_samples);
+  for (std::size_t i = 0; i < tone_samples; ++i) ASSERT_EQ(output[i], card_first[i]) << i;
+}
+
 TEST_F(SoundBlasterTest, MixerRegistersReadBack) {
   struct Case {
     std::uint8_t index, value;

@@ -30,7 +30,7 @@ foreach(folder hardware platform game screen sound cdaudio world app host/web)
 endforeach()
 list(FILTER web_sources EXCLUDE REGEX "/hardware/cue_sheet\\.cpp$")
 foreach(file cp437 command_line frame_render game_environment headless_host key_names key_script
-             window_layout)
+             numbers window_layout)
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)
 endforeach()
 list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/web/soxr/soxr_speex.cpp
@@ -38,8 +38,6 @@ list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/web/soxr/soxr_speex.cpp
 
 add_executable(vemko ${web_sources})
 target_include_directories(vemko PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/host/web/soxr)
-target_compile_options(vemko PRIVATE
-  -include ${CMAKE_SOURCE_DIR}/src/host/web/compat/from_chars_double.h)
 target_compile_definitions(vemko PRIVATE
   VEMKO_CONTACT_ADDRESS="${VEMKO_CONTACT_ADDRESS}"
   VEMKO_DEDICATION="${VEMKO_DEDICATION}")

@@ -92,10 +92,14 @@ TEST_F(WholeRunTest, AnUnreadableKeyScriptIsNamedWithItsLine) {
 }
 
 TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
-  for (const char* args : {"--frobnicate", "--scale", "--scale zero", "--clock-start 25:00:00"}) {
+  for (const char* args :
+       {"--frobnicate", "--scale", "--scale zero", "--clock-start 25:00:00", "--clock-start nan",
+        "--clock-start inf", "--clock-start 1e400", "--audio-buffer nan"}) {
     const auto run = run_vemko(dir.path(), args);
     EXPECT_EQ(run.status, 2) << args;
-    EXPECT_NE(run.err.find("Usage: vemko"), std::string::npos) << args << ": " << run.err;
+    // One line of reason, then the usage.
+    EXPECT_EQ(run.err.rfind("vemko: ", 0), 0u) << args << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.find("\n\nUsage: vemko")) << args << ": " << run.err;
   }
   const auto help = run_vemko(dir.path(), "--help");
   EXPECT_EQ(help.status, 0);

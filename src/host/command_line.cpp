@@ -126,7 +126,7 @@ const std::array kOptions = {
                         o.aspect_4_3 = false;
                         return std::string();
                       }},
-    CommandLineOption{"--help", "", "show these options and exit",
+    CommandLineOption{"--help", "", "show the options and exit",
                       [](HostOptions& o, const std::string&) {
                         o.help = true;
                         return std::string();

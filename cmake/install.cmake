@@ -37,10 +37,25 @@ foreach(size 16 32 48 64 128 256)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The manuals, with the version filled in; distributions keep them compressed.
+# The manuals, with the version filled in; distributions keep them compressed. The game's option
+# list is printed from the program's own option table, the one --help comes from.
+add_executable(vemko-manual-options ${CMAKE_SOURCE_DIR}/packaging/manual_options.cpp)
+target_link_libraries(vemko-manual-options PRIVATE vemko_host)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/man/vemko.6
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+  COMMAND vemko-manual-options ${CMAKE_BINARY_DIR}/man/vemko-options.roff
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/packaging/vemko.6.in
+          -DOPTIONS=${CMAKE_BINARY_DIR}/man/vemko-options.roff
+          -DOUTPUT=${CMAKE_BINARY_DIR}/man/vemko.6 -DPROJECT_VERSION=${PROJECT_VERSION}
+          -P ${CMAKE_SOURCE_DIR}/cmake/manual_page.cmake
+  DEPENDS vemko-manual-options ${CMAKE_SOURCE_DIR}/packaging/vemko.6.in
+          ${CMAKE_SOURCE_DIR}/cmake/manual_page.cmake
+  COMMENT "Making the manual's option list from the program's option table")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/vemko-tool.1.in ${CMAKE_BINARY_DIR}/man/vemko-tool.1
+               @ONLY)
 set(vemko_manuals)
 foreach(manual vemko.6 vemko-tool.1)
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/${manual}.in ${CMAKE_BINARY_DIR}/man/${manual} @ONLY)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/man/${manual}.gz
     COMMAND gzip -9 -n -k -f ${CMAKE_BINARY_DIR}/man/${manual}

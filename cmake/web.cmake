@@ -31,15 +31,13 @@ foreach(folder hardware media platform game screen sound cdaudio world app host/
 endforeach()
 list(FILTER web_sources EXCLUDE REGEX "/(media/cue_sheet|hardware/resampler_soxr)\.cpp$")
 foreach(file cp437 command_line frame_render game_environment headless_host key_names key_script
-             window_layout)
+             numbers window_layout)
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)
 endforeach()
 list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
 
 add_executable(vemko ${web_sources})
 target_include_directories(vemko PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(vemko PRIVATE
-  -include ${CMAKE_SOURCE_DIR}/src/host/web/compat/from_chars_double.h)
 target_compile_definitions(vemko PRIVATE
   VEMKO_CONTACT_ADDRESS="${VEMKO_CONTACT_ADDRESS}"
   VEMKO_DEDICATION="${VEMKO_DEDICATION}")

@@ -1,12 +1,16 @@
 // The host's options over any command line, its arguments split at NUL bytes: a good one gives
-// its options, a bad one a single line of reason.
+// its options, a bad one a single line of reason. The whole input as a number too: what is taken
+// is finite, and a plain or whole number reads as the same number in the general form.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "fuzz_game.h"
+#include "hardware/clock.h"
 #include "host/command_line.h"
+#include "host/numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vemko;
@@ -21,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const host::ParsedCommandLine parsed = host::parse_command_line(arguments);
   if (!parsed.error.empty()) fuzz::require_one_clear_line(parsed.error);
-  host::parse_time_of_day(std::string(text));
+  if (const auto t = host::parse_time_of_day(std::string(text));
+      t && !(*t >= 0 && *t < hw::kSecondsPerDay))
+    std::abort();
+  const auto number = host::parse_number(text);
+  if (number && !std::isfinite(*number)) std::abort();
+  if (const auto plain = host::parse_plain_number(text); plain && (!number || *plain != *number))
+    std::abort();
+  if (const auto whole = host::parse_whole_number(text); whole && (!number || *whole != *number))
+    std::abort();
   return 0;
 }

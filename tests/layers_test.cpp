@@ -1,6 +1,6 @@
 // The layers keep to themselves: only the host talks to SDL, the devices know nothing above them
 // and no file format, the host knows no game, and the game reaches the machine only through the
-// platform.
+// platform. And the standard library is the standard library: nothing of ours is added to it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,45 @@ std::set<std::string> reached_from(const std::string& file) {
     }
   }
   return seen;
+}
+
+// Whether a source declares something in namespace std: it opens the namespace (or one inside
+// it), or names a class of it as the one it declares. A using-directive declares nothing.
+bool declares_in_std(const std::string& source) {
+  static const std::regex opens(R"(^\s*(inline\s+)?namespace\s+std\s*(\{|::|$))");
+  static const std::regex names(R"(^\s*(template\s*<[^>]*>\s*)?(struct|class|union)\s+std::)");
+  std::istringstream lines(source);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, opens) || std::regex_search(line, names)) return true;
+  }
+  return false;
+}
+
+TEST(LayersTest, WhatDeclaresInNamespaceStdIsRecognised) {
+  EXPECT_TRUE(declares_in_std("#include <charconv>\n\nnamespace std {\ninline int f();\n}\n"));
+  EXPECT_TRUE(declares_in_std("namespace std::chrono {\n}\n"));
+  EXPECT_TRUE(declares_in_std("  namespace std\n{\n}\n"));
+  EXPECT_TRUE(declares_in_std("template <>\nstruct std::hash<Key> {};\n"));
+  EXPECT_TRUE(declares_in_std("template <> struct std::hash<Key> {};\n"));
+  EXPECT_FALSE(declares_in_std("using namespace std::chrono;\nstd::string s;\n"));
+  EXPECT_FALSE(declares_in_std("namespace vemko::host {\nstruct standard {};\n}\n"));
+  EXPECT_FALSE(declares_in_std("namespace stdio_files {\n}\n"));
+}
+
+TEST(LayersTest, NoSourceDeclaresAnythingInNamespaceStd) {
+  const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
+  int sources = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".h" && extension != ".cpp") continue;
+    ++sources;
+    std::ifstream in(entry.path());
+    const std::string source((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_FALSE(declares_in_std(source)) << fs::relative(entry.path(), root).string();
+  }
+  EXPECT_GT(sources, 0);
 }
 
 TEST(LayersTest, OnlyTheHostIncludesSdl) {

@@ -1,34 +1,175 @@
 #include "host/command_line.h"
 
-#include <charconv>
-#include <cstdio>
-#include <functional>
-#include <map>
+#include <algorithm>
+#include <array>
 
 #include "hardware/clock.h"
+#include "host/numbers.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {
 
 namespace {
 
-std::optional<double> parse_number(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
+// Where --help begins an option's text, and how long its lines may grow: short of a terminal's
+// 80 columns, which some terminals wrap at.
+constexpr std::size_t kHelpTextColumn = 21;
+constexpr std::size_t kHelpWidth = 79;
 
-std::optional<int> parse_whole_number(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+std::string quoted(const std::string& value) { return "'" + media::printable_text(value) + "'"; }
+
+const std::array kOptions = {
+    CommandLineOption{
+        "--root", "DIR",
+        "the game's directory (default: the current directory if it holds Sprite.DAT or a data/ "
+        "folder of the game's, else the demo content installed or built with the program)",
+        [](HostOptions& o, const std::string& v) {
+          o.root = v;
+          return std::string();
+        }},
+    CommandLineOption{"--headless", "",
+                      "no window, no sound device; time passes only while the game waits, so a "
+                      "run repeats exactly",
+                      [](HostOptions& o, const std::string&) {
+                        o.headless = true;
+                        return std::string();
+                      }},
+    CommandLineOption{"--keys", "FILE", "take the keys from a key script (implies --headless)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.keys = v;
+                        o.headless = true;
+                        return std::string();
+                      }},
+    CommandLineOption{"--shots", "DIR",
+                      "where the script's shot command writes its pictures, made when missing "
+                      "(default: the current directory)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.shots = v;
+                        return std::string();
+                      }},
+    CommandLineOption{"--clock-start", "T",
+                      "time of day at which a headless run starts: seconds or HH:MM:SS (default "
+                      "12:00:00)",
+                      [](HostOptions& o, const std::string& v) {
+                        const auto t = parse_time_of_day(v);
+                        if (!t)
+                          return "--clock-start takes seconds or HH:MM:SS within a day, not " +
+                                 quoted(v);
+                        o.clock_start_s = *t;
+                        return std::string();
+                      }},
+    CommandLineOption{"--trace", "FILE",
+                      "write every port access and every CD-ROM extension call to FILE, one line "
+                      "each",
+                      [](HostOptions& o, const std::string& v) {
+                        o.trace = v;
+                        return std::string();
+                      }},
+    CommandLineOption{"--record", "FILE",
+                      "write the keys you type, with the waits between them, as a key script "
+                      "(--keys replays it)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.record = v;
+                        return std::string();
+                      }},
+    CommandLineOption{"--audio-out", "FILE",
+                      "write the sound as a 16-bit stereo 44100 Hz WAV file (headless: in "
+                      "virtual time)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.audio_out = v;
+                        return std::string();
+                      }},
+    CommandLineOption{"--audio-buffer", "N",
+                      "the sound device's buffer in frames, 64 to 16384 (default: about 10 ms)",
+                      [](HostOptions& o, const std::string& v) {
+                        const auto n = parse_whole_number(v);
+                        if (!n || *n < 64 || *n > 16384)
+                          return "--audio-buffer takes a number of frames from 64 to 16384, not " +
+                                 quoted(v);
+                        o.audio_buffer_frames = *n;
+                        return std::string();
+                      }},
+    CommandLineOption{"--no-sound-card", "",
+                      "no Sound Blaster, and no BLASTER in the game's environment",
+                      [](HostOptions& o, const std::string&) {
+                        o.sound_card = false;
+                        return std::string();
+                      }},
+    CommandLineOption{"--cd", "IMAGE",
+                      "the disc in the CD drive: a CUE sheet whose tracks are BIN or audio files "
+                      "(default: the demo disc)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.cd = v;
+                        return std::string();
+                      }},
+    CommandLineOption{"--no-cd-extension", "",
+                      "no CD-ROM extension: the game ends at its first CD operation",
+                      [](HostOptions& o, const std::string&) {
+                        o.cd_extension = false;
+                        return std::string();
+                      }},
+    CommandLineOption{"--fullscreen", "", "start full screen (Alt+Enter switches)",
+                      [](HostOptions& o, const std::string&) {
+                        o.fullscreen = true;
+                        return std::string();
+                      }},
+    CommandLineOption{"--scale", "N", "window size: N times 320 x 240, N from 1 to 16",
+                      [](HostOptions& o, const std::string& v) {
+                        const auto n = parse_whole_number(v);
+                        if (!n || *n < 1 || *n > 16)
+                          return "--scale takes a whole number from 1 to 16, not " + quoted(v);
+                        o.scale = *n;
+                        return std::string();
+                      }},
+    CommandLineOption{"--no-aspect", "", "square pixels instead of the 4:3 picture",
+                      [](HostOptions& o, const std::string&) {
+                        o.aspect_4_3 = false;
+                        return std::string();
+                      }},
+    CommandLineOption{"--help", "", "show the options and exit",
+                      [](HostOptions& o, const std::string&) {
+                        o.help = true;
+                        return std::string();
+                      }},
+    CommandLineOption{"--version", "", "show the version and exit",
+                      [](HostOptions& o, const std::string&) {
+                        o.version = true;
+                        return std::string();
+                      }},
+};
+
+// An option's lines in --help: its name and argument, then its text from the help column on,
+// wrapped at blanks.
+std::string help_lines(const CommandLineOption& option) {
+  std::string lines;
+  std::string line = "  " + std::string(option.name);
+  if (!option.argument.empty()) line += " " + std::string(option.argument);
+  if (line.size() + 2 > kHelpTextColumn) {
+    lines += line + "\n";
+    line.clear();
+  }
+  line.resize(kHelpTextColumn, ' ');
+  bool line_has_words = false;
+  std::string_view rest = option.help;
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    if (line_has_words && line.size() + 1 + word.size() > kHelpWidth) {
+      lines += line + "\n";
+      line.assign(kHelpTextColumn, ' ');
+      line_has_words = false;
+    }
+    if (line_has_words) line += ' ';
+    line += word;
+    line_has_words = true;
+  }
+  return lines + line + "\n";
 }
 
 }  // namespace
+
+std::span<const CommandLineOption> command_line_options() { return kOptions; }
 
 std::optional<double> parse_time_of_day(const std::string& text) {
   if (text.find(':') == std::string::npos) {
@@ -36,10 +177,22 @@ std::optional<double> parse_time_of_day(const std::string& text) {
     if (!seconds || *seconds < 0 || *seconds >= hw::kSecondsPerDay) return std::nullopt;
     return seconds;
   }
-  int hours = 0, minutes = 0, seconds = 0;
-  char rest = 0;
-  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &rest) != 3)
-    return std::nullopt;
+  // HH:MM:SS, each part one or two digits.
+  std::vector<std::string_view> parts;
+  std::string_view rest = text;
+  for (std::size_t colon = rest.find(':');; colon = rest.find(':')) {
+    parts.push_back(rest.substr(0, colon));
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  if (parts.size() != 3) return std::nullopt;
+  int values[3] = {};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto value = parse_whole_number(parts[i]);
+    if (parts[i].size() > 2 || !value) return std::nullopt;
+    values[i] = *value;
+  }
+  const auto [hours, minutes, seconds] = values;
   if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
     return std::nullopt;
   }
@@ -47,35 +200,19 @@ std::optional<double> parse_time_of_day(const std::string& text) {
 }
 
 std::string usage_text() {
-  return "Usage: vemko [options] [game arguments]\n"
-         "Runs The Adventures of Vemko Brane Demo. Arguments that do not begin with -- go to the\n"
-         "game, joined by blanks: vemko /debug starts the exploration at once.\n"
-         "\n"
-         "  --root DIR         the game's directory (default: here if it holds Sprite.DAT or a\n"
-         "                     data/ folder of the game's, else the demo content installed or\n"
-         "                     built with the program)\n"
-         "  --headless         no window, no sound device; time passes only while the game waits\n"
-         "  --keys FILE        take the keys from a key script (implies --headless)\n"
-         "  --shots DIR        where the script's shot command writes its pictures (default: "
-         "here)\n"
-         "  --clock-start T    time of day at which a headless run starts: seconds or HH:MM:SS\n"
-         "                     (default 12:00:00)\n"
-         "  --trace FILE       write every port access to FILE\n"
-         "  --record FILE      write the keys you type as a key script\n"
-         "  --audio-out FILE   write the sound as a 16-bit stereo 44100 Hz WAV file\n"
-         "  --audio-buffer N   the sound device's buffer in frames (default: about 10 ms)\n"
-         "  --no-sound-card    no Sound Blaster, and no BLASTER in the game's environment\n"
-         "  --cd IMAGE         the disc in the CD drive: a CUE sheet (default: the demo disc)\n"
-         "  --no-cd-extension  no CD-ROM extension: the game ends at its first CD operation\n"
-         "  --fullscreen       start full screen (Alt+Enter switches)\n"
-         "  --scale N          window size: N times 320 x 240\n"
-         "  --no-aspect        square pixels instead of the 4:3 picture\n"
-         "  --help, --version\n"
-         "\n"
-         "In the window: Alt+Enter full screen, F12 screenshot (PNG in the current directory).\n"
-         "A gamepad plays too, plugged in before or while the game runs: the D-pad and the left\n"
-         "stick are the arrow keys (held, they repeat), A and Start are Enter, B and Back are "
-         "Esc.\n";
+  std::string text =
+      "Usage: vemko [options] [game arguments]\n"
+      "Runs The Adventures of Vemko Brane Demo. Arguments that do not begin with -- go\n"
+      "to the game, joined by blanks: vemko /debug starts the exploration at once.\n"
+      "\n";
+  for (const CommandLineOption& option : kOptions) text += help_lines(option);
+  text +=
+      "\n"
+      "In the window: Alt+Enter full screen, F12 screenshot (PNG in the current\n"
+      "directory). A gamepad plays too, plugged in before or while the game runs: the\n"
+      "D-pad and the left stick are the arrow keys (held, they repeat), A and Start\n"
+      "are Enter, B and Back are Esc.\n";
+  return text;
 }
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) {
@@ -83,102 +220,28 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
   HostOptions& o = parsed.options;
   std::vector<std::string> game_arguments;
 
-  using ValueHandler = std::function<std::string(const std::string&)>;
-  const std::map<std::string, ValueHandler> with_value = {
-      {"--root",
-       [&](const std::string& v) {
-         o.root = v;
-         return std::string();
-       }},
-      {"--keys",
-       [&](const std::string& v) {
-         o.keys = v;
-         o.headless = true;
-         return std::string();
-       }},
-      {"--shots",
-       [&](const std::string& v) {
-         o.shots = v;
-         return std::string();
-       }},
-      {"--trace",
-       [&](const std::string& v) {
-         o.trace = v;
-         return std::string();
-       }},
-      {"--record",
-       [&](const std::string& v) {
-         o.record = v;
-         return std::string();
-       }},
-      {"--audio-out",
-       [&](const std::string& v) {
-         o.audio_out = v;
-         return std::string();
-       }},
-      {"--audio-buffer",
-       [&](const std::string& v) {
-         auto n = parse_whole_number(v);
-         if (!n || *n < 64 || *n > 16384)
-           return "--audio-buffer takes a number of frames from 64 to 16384, not '" +
-                  media::printable_text(v) + "'";
-         o.audio_buffer_frames = *n;
-         return std::string();
-       }},
-      {"--cd",
-       [&](const std::string& v) {
-         o.cd = v;
-         return std::string();
-       }},
-      {"--clock-start",
-       [&](const std::string& v) {
-         auto t = parse_time_of_day(v);
-         if (!t)
-           return "--clock-start takes seconds or HH:MM:SS within a day, not '" +
-                  media::printable_text(v) + "'";
-         o.clock_start_s = *t;
-         return std::string();
-       }},
-      {"--scale",
-       [&](const std::string& v) {
-         auto n = parse_whole_number(v);
-         if (!n || *n < 1 || *n > 16)
-           return "--scale takes a whole number from 1 to 16, not '" + media::printable_text(v) +
-                  "'";
-         o.scale = *n;
-         return std::string();
-       }},
-  };
-  const std::map<std::string, std::function<void()>> flags = {
-      {"--headless", [&] { o.headless = true; }},
-      {"--fullscreen", [&] { o.fullscreen = true; }},
-      {"--no-aspect", [&] { o.aspect_4_3 = false; }},
-      {"--no-sound-card", [&] { o.sound_card = false; }},
-      {"--no-cd-extension", [&] { o.cd_extension = false; }},
-      {"--help", [&] { o.help = true; }},
-      {"--version", [&] { o.version = true; }},
-  };
-
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.rfind("--", 0) != 0) {
       game_arguments.push_back(argument);
       continue;
     }
-    if (auto flag = flags.find(argument); flag != flags.end()) {
-      flag->second();
-      continue;
-    }
-    auto option = with_value.find(argument);
-    if (option == with_value.end()) {
+    const auto option =
+        std::find_if(kOptions.begin(), kOptions.end(),
+                     [&](const CommandLineOption& known) { return known.name == argument; });
+    if (option == kOptions.end()) {
       parsed.error = "unknown option " + media::printable_text(argument);
       return parsed;
     }
-    if (i + 1 >= arguments.size()) {
-      parsed.error = media::printable_text(argument) + " needs a value";
-      return parsed;
+    std::string value;
+    if (!option->argument.empty()) {
+      if (i + 1 >= arguments.size()) {
+        parsed.error = media::printable_text(argument) + " needs a value";
+        return parsed;
+      }
+      value = arguments[++i];
     }
-    if (std::string error = option->second(arguments[++i]); !error.empty()) {
+    if (std::string error = option->take(o, value); !error.empty()) {
       parsed.error = error;
       return parsed;
     }

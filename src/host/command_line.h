@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vemko::host {
@@ -34,6 +36,20 @@ struct ParsedCommandLine {
   HostOptions options;
   std::string error;  // empty when the command line is good
 };
+
+// One host option: what --help (and the manual, made from the same table) says of it, and how
+// its value is read.
+struct CommandLineOption {
+  std::string_view name;      // "--root"
+  std::string_view argument;  // what --help calls the value ("DIR"); empty: the option takes none
+  std::string_view help;      // what it does, in lower case and without a full stop
+  // Takes the value (empty when the option takes none) into the options; the reason when the
+  // value is bad, empty when it is good.
+  std::string (*take)(HostOptions& options, const std::string& value);
+};
+
+// The host options, in the order --help lists them.
+std::span<const CommandLineOption> command_line_options();
 
 // Reads the arguments after the program name.
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments);

@@ -1,11 +1,10 @@
 #include "host/key_script.h"
 
-#include <charconv>
 #include <fstream>
 #include <iterator>
-#include <optional>
 
 #include "host/key_names.h"
+#include "host/numbers.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {
@@ -29,27 +28,6 @@ std::vector<std::string_view> words_of(std::string_view line) {
     words.push_back(line.substr(start, at - start));
   }
   return words;
-}
-
-// A decimal number of seconds: digits with an optional fraction, no sign, no exponent.
-std::optional<double> parse_seconds(std::string_view word) {
-  std::size_t digits = 0;
-  bool point = false;
-  for (char c : word) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0) return std::nullopt;
-  double seconds = 0;
-  const auto [end, ec] =
-      std::from_chars(word.data(), word.data() + word.size(), seconds, std::chars_format::fixed);
-  if (ec != std::errc{} || end != word.data() + word.size()) return std::nullopt;
-  return seconds;
 }
 
 class LineParser {
@@ -88,7 +66,8 @@ class LineParser {
 
   std::string parse_wait(const std::vector<std::string_view>& arguments) {
     if (arguments.size() != 1) return "wait needs one number of seconds";
-    const auto seconds = parse_seconds(arguments[0]);
+    // Seconds in plain decimal: no sign, no exponent.
+    const auto seconds = parse_plain_number(arguments[0]);
     if (!seconds) return "bad number \"" + media::printable_text(arguments[0]) + "\"";
     // Virtual time is cheap but not free: the idle shake redraws every frame of it, so a wait of
     // years would keep the run busy for days. An hour a line is more than any run needs.

@@ -96,12 +96,17 @@ TEST_F(WholeRunTest, AnUnreadableKeyScriptIsNamedWithItsLine) {
 
 TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frobnicate"}, {"--scale"}, {"--scale", "zero"}, {"--clock-start", "25:00:00"}};
+      {"--frobnicate"},           {"--scale"},
+      {"--scale", "zero"},        {"--clock-start", "25:00:00"},
+      {"--clock-start", "nan"},   {"--clock-start", "inf"},
+      {"--clock-start", "1e400"}, {"--audio-buffer", "nan"}};
   for (const auto& args : bad) {
     const std::string named = ::testing::PrintToString(args);
     const auto run = run_vemko(dir.path(), args);
     EXPECT_EQ(run.status, 2) << named;
-    EXPECT_NE(run.err.find("Usage: vemko"), std::string::npos) << named << ": " << run.err;
+    // One line of reason, then the usage.
+    EXPECT_EQ(run.err.rfind("vemko: ", 0), 0u) << named << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.find("\n\nUsage: vemko")) << named << ": " << run.err;
   }
   const auto help = run_vemko(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
 namespace vemko::host {
 namespace {
 
@@ -37,11 +42,117 @@ TEST(CommandLineTest, BadCommandLinesSayWhy) {
       {{"--scale", "2\x1b[2J"}, "not '2\\x1B[2J'"},
       {{"--clock-start", "1\n2"}, "not '1\\n2'"},
       {{"--audio-buffer", "\t9"}, "not '\\t9'"},
+      // A time or a size that would never come is refused, not waited for.
+      {{"--clock-start", "nan"}, "--clock-start takes seconds or HH:MM:SS within a day, not 'nan'"},
+      {{"--clock-start", "inf"}, "--clock-start takes seconds or HH:MM:SS within a day, not 'inf'"},
+      {{"--clock-start", "1e400"}, "not '1e400'"},
+      {{"--audio-buffer", "nan"},
+       "--audio-buffer takes a number of frames from 64 to 16384, not 'nan'"},
   };
   for (const Case& c : cases) {
     const auto parsed = parse_command_line(c.arguments);
     EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;
   }
+}
+
+TEST(CommandLineTest, TimesOfDayAreSecondsOrHoursMinutesAndSecondsWithinADay) {
+  struct Case {
+    std::string text;
+    std::optional<double> seconds;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"43200", 43200},
+      {"86399.5", 86399.5},
+      {"1e3", 1000},
+      {"00:00:00", 0},
+      {"23:59:59", 86399},
+      {"23:59:50", 86390},
+      {"1:2:3", 3723},
+      {"09:05:00", 32700},
+      {"86400", std::nullopt},
+      {"-1", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"-inf", std::nullopt},
+      {"1e400", std::nullopt},
+      {"", std::nullopt},
+      {" 12", std::nullopt},
+      {"24:00:00", std::nullopt},
+      {"12:60:00", std::nullopt},
+      {"12:00:60", std::nullopt},
+      {"-1:00:00", std::nullopt},
+      {"12:00", std::nullopt},
+      {"12:00:00:00", std::nullopt},
+      {"123:00:00", std::nullopt},
+      {"12:000:00", std::nullopt},
+      {"12:00:00 ", std::nullopt},
+      {" 12:00:00", std::nullopt},
+      {"+1:00:00", std::nullopt},
+      {"1::00", std::nullopt},
+      {"::", std::nullopt},
+      {"12:0a:00", std::nullopt},
+      {"12.5:00:00", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(parse_time_of_day(c.text), c.seconds) << '"' << c.text << '"';
+}
+
+// The help with each option's continuation lines joined to it: one line an option.
+std::string help_one_line_an_option() {
+  std::istringstream help(usage_text());
+  std::string joined;
+  for (std::string line; std::getline(help, line);) {
+    const auto text = line.find_first_not_of(' ');
+    if (text == 21 && !joined.empty()) {
+      joined.back() = ' ';
+      joined += line.substr(text);
+    } else {
+      joined += line;
+    }
+    joined += '\n';
+  }
+  return joined;
+}
+
+TEST(CommandLineTest, TheHelpListsEveryOptionWithItsWholeText) {
+  const std::string help = help_one_line_an_option();
+  std::set<std::string_view> names;
+  for (const CommandLineOption& option : command_line_options()) {
+    EXPECT_TRUE(names.insert(option.name).second) << option.name << " is listed twice";
+    std::string heading = "  " + std::string(option.name);
+    if (!option.argument.empty()) heading += " " + std::string(option.argument);
+    heading.resize(21, ' ');
+    EXPECT_NE(help.find("\n" + heading + std::string(option.help) + "\n"), std::string::npos)
+        << option.name << ":\n"
+        << help;
+  }
+  std::istringstream lines(usage_text());
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+TEST(CommandLineTest, AnOptionTakesTheNextArgumentExactlyWhenItNamesOne) {
+  for (const CommandLineOption& option : command_line_options()) {
+    const std::string name(option.name);
+    if (option.argument.empty()) {
+      const auto parsed = parse_command_line({name, "tail"});
+      EXPECT_EQ(parsed.error, "") << name;
+      EXPECT_EQ(parsed.options.command_tail, "tail") << name;
+    } else {
+      EXPECT_EQ(parse_command_line({name}).error, name + " needs a value");
+    }
+  }
+}
+
+TEST(CommandLineTest, TheReadmeQuotesTheHelp) {
+  std::ifstream file(std::string(VEMKO_SOURCE_DIR) + "/README.md");
+  const std::string readme(std::istreambuf_iterator<char>(file), {});
+  const std::string fence = "```\n";
+  const std::size_t start = readme.find(fence + "Usage: vemko ");
+  ASSERT_NE(start, std::string::npos) << "README.md quotes no --help";
+  const std::size_t end = readme.find("\n" + fence, start + fence.size());
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(start + fence.size(), end + 1 - (start + fence.size())), usage_text());
 }
 
 }  // namespace

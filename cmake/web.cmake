@@ -30,7 +30,7 @@ foreach(folder hardware platform game screen sound cdaudio world app host/web)
 endforeach()
 list(FILTER web_sources EXCLUDE REGEX "/hardware/cue_sheet\\.cpp$")
 foreach(file cp437 command_line frame_render game_environment headless_host key_names key_script
-             window_layout)
+             wake_rule window_layout)
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)
 endforeach()
 list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/web/soxr/soxr_speex.cpp

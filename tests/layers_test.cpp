@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,26 @@ std::set<std::string> reached_from(const std::string& file) {
   return seen;
 }
 
+// The text of a file under src/; empty when there is none.
+std::string source_text(const std::string& file) {
+  std::ifstream in(fs::path(VEMKO_SOURCE_DIR) / "src" / file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every source and header under src/, relative to it.
+std::vector<std::string> all_sources() {
+  const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+      found.push_back(fs::relative(entry.path(), root).string());
+  }
+  return found;
+}
+
 TEST(LayersTest, OnlyTheHostIncludesSdl) {
   for (const char* folder :
        {"hardware", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
@@ -138,6 +159,26 @@ TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
   for (const char* folder :
        {"hardware", "host", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
     for (const auto& inc : includes_in(folder)) EXPECT_NE(inc.target, "main.cpp") << inc.file;
+  }
+}
+
+TEST(LayersTest, EveryHostWakesByTheOneRule) {
+  // The window, the page and a headless run each ask the one rule when to wake.
+  for (const char* file :
+       {"host/sdl_host.cpp", "host/web/web_host.cpp", "host/headless_host.cpp"}) {
+    const std::string text = source_text(file);
+    EXPECT_NE(text.find("#include \"host/wake_rule.h\""), std::string::npos) << file;
+    EXPECT_NE(text.find("wake_s("), std::string::npos) << file;
+  }
+  // Nothing else computes a wake time: outside the devices, only the rule reads the display
+  // frame's grid, and whoever asks the machine for its next event hands it to the rule.
+  for (const std::string& file : all_sources()) {
+    if (file.rfind("hardware/", 0) == 0 || file.rfind("host/wake_rule.", 0) == 0) continue;
+    const std::string text = source_text(file);
+    EXPECT_EQ(text.find("next_display_frame_s("), std::string::npos) << file;
+    if (text.find(".next_event_s()") != std::string::npos) {
+      EXPECT_NE(text.find("wake_s("), std::string::npos) << file << " asks for the next event";
+    }
   }
 }
 

@@ -1,9 +1,6 @@
 #include "host/web/web_host.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
+#include "host/wake_rule.h"
 #include "host/web/web_keymap.h"
 #include "host/web/web_page.h"
 
@@ -17,13 +14,6 @@ constexpr double kScriptTurn_ms = 30.0;
 bool same_frame(const IndexedFrame& a, const IndexedFrame& b) {
   return a.width == b.width && a.height == b.height && a.palette_size == b.palette_size &&
          a.palette == b.palette && a.pixels == b.pixels;
-}
-
-// Milliseconds until `until_s`, rounded up so that a wait never ends just before its deadline.
-int timeout_ms(double until_s, double now_s) {
-  const double ms = std::ceil((until_s - now_s) * 1000.0);
-  if (ms <= 0) return 0;
-  return static_cast<int>(std::min(ms, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -81,14 +71,7 @@ std::optional<Stop> WebHost::wait(const WaitRequest& request) {
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
-  std::optional<double> until_s = request.deadline_s;
-  const auto earlier = [&until_s](double t_s) {
-    until_s = until_s ? std::min(*until_s, t_s) : t_s;
-  };
-  // Display frames fall on a fixed grid, so an animation keeps its rate however long each step
-  // took.
-  if (request.frame_paced) earlier(hw::next_display_frame_s(now_s));
-  if (const auto device_due = machine_.next_event_s()) earlier(*device_due);
+  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), std::nullopt);
   if (!until_s) {
     wait_for_event(-1);
   } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {

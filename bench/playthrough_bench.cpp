@@ -19,6 +19,7 @@
 #include "host/game_environment.h"
 #include "host/headless_host.h"
 #include "host/key_script.h"
+#include "host/shot_folder.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "soak_keys/soak_script.h"
@@ -50,7 +51,7 @@ int play(const host::KeyScript& script, const fs::path& shots) {
   hw::VirtualClock clock(12 * 3600);
   hw::Machine machine(clock);
   machine.cd_drive().insert(hw::open_disc_image(build_dir() / "disc/vemko.cue").disc);
-  host::HeadlessHost host(machine, script, shots);
+  host::HeadlessHost host(machine, script, std::make_unique<host::ShotFolder>(shots));
   platform::Platform platform(machine, host,
                               {build_dir() / "game", host::game_environment({}, true), ""});
   Game game(platform);

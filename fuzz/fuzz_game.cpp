@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "hardware/bios_keyboard.h"
+#include "host/shot_folder.h"
 
 namespace vemko::fuzz {
 
@@ -77,7 +78,7 @@ host::KeyScript menu_keys() {
 FuzzGame::FuzzGame(host::KeyScript script, std::map<std::string, std::string> environment)
     : clock(kClockStart_s),
       machine(clock),
-      host(machine, std::move(script), game_root() / "shots"),
+      host(machine, std::move(script), std::make_unique<host::ShotFolder>(game_root() / "shots")),
       platform(machine, host, platform::PlatformConfig{game_root(), std::move(environment), ""}),
       game(platform) {
   CreateSharedArrays(game);

@@ -16,6 +16,7 @@
 #include "host/key_recorder.h"
 #include "host/key_script.h"
 #include "host/sdl_host.h"
+#include "host/shot_folder.h"
 #include "host/trace_writer.h"
 #include "host/wav_capture.h"
 #include "platform/dos_upper.h"
@@ -167,7 +168,8 @@ int run(const host::HostOptions& options) {
   std::unique_ptr<host::Host> host;
   host::SdlHost* window = nullptr;
   if (options.headless) {
-    host = std::make_unique<host::HeadlessHost>(machine, std::move(*script), options.shots);
+    host = std::make_unique<host::HeadlessHost>(machine, std::move(*script),
+                                                std::make_unique<host::ShotFolder>(options.shots));
   } else {
     host::SdlHostOptions window_options;
     window_options.fullscreen = options.fullscreen;

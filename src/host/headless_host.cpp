@@ -3,19 +3,16 @@
 #include <iostream>
 #include <utility>
 
-#include "host/screenshot.h"
 #include "host/wake_rule.h"
 
 namespace vemko::host {
 
-HeadlessHost::HeadlessHost(hw::Machine& machine, KeyScript script, std::filesystem::path shots_dir)
-    : machine_(machine), steps_(std::move(script.steps)), shots_dir_(std::move(shots_dir)) {}
+HeadlessHost::HeadlessHost(hw::Machine& machine, KeyScript script, std::unique_ptr<ShotSink> shots)
+    : machine_(machine), steps_(std::move(script.steps)), shots_(std::move(shots)) {}
 
 void HeadlessHost::take_shot(const ShotStep& shot) const {
-  const std::filesystem::path path = shots_dir_ / (shot.name + ".png");
-  if (!write_screenshot(machine_, path)) {
-    std::cerr << "vemko: cannot write the screenshot " << path.string() << '\n';
-  }
+  if (const auto error = shots_->keep(machine_, shot.name))
+    std::cerr << "vemko: " << *error << '\n';
 }
 
 std::optional<Stop> HeadlessHost::wait(const WaitRequest& request) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "hardware/machine.h"
 #include "hardware/sound_blaster.h"
 #include "host/headless_host.h"
+#include "host/shot_folder.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 #include "support/text_rows.h"
@@ -46,7 +48,7 @@ class SoundRig {
  public:
   explicit SoundRig(std::optional<std::string> blaster = "A220 I5 D1 T3", bool card_present = true)
       : machine(clock, hw::MachineConfig{card_present}),
-        host(machine, {}, root.path()),
+        host(machine, {}, std::make_unique<host::ShotFolder>(root.path())),
         platform(machine, host,
                  platform::PlatformConfig{root.path(), BlasterEnvironment(blaster), ""}),
         game(platform) {

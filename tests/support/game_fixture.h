@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "hardware/machine.h"
 #include "host/headless_host.h"
+#include "host/shot_folder.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +29,7 @@ class GameFixture : public ::testing::Test {
   explicit GameFixture(double clock_start_s = 12 * 3600.0)
       : clock(clock_start_s),
         machine(clock),
-        host(machine, {}, root.path()),
+        host(machine, {}, std::make_unique<host::ShotFolder>(root.path())),
         platform(machine, host, platform::PlatformConfig{root.path(), {}, ""}),
         game(platform) {
     CreateSharedArrays(game);

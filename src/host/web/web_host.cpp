@@ -1,6 +1,7 @@
 #include "host/web/web_host.h"
 
 #include "host/wake_rule.h"
+#include "host/web/page_shots.h"
 #include "host/web/web_keymap.h"
 #include "host/web/web_page.h"
 
@@ -20,8 +21,8 @@ bool same_frame(const IndexedFrame& a, const IndexedFrame& b) {
 
 WebHost::WebHost(hw::Machine& machine, std::optional<KeyScript> script) : machine_(machine) {
   if (script) {
-    // Its shots stay on the page; the folder only names them.
-    script_ = std::make_unique<HeadlessHost>(machine, std::move(*script), "shots");
+    script_ =
+        std::make_unique<HeadlessHost>(machine, std::move(*script), std::make_unique<PageShots>());
     if (address_parameter("sound") == "keep") {
       machine_.audio().set_output([](std::span<const std::int16_t> stereo) { keep_sound(stereo); });
     }

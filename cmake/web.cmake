@@ -34,7 +34,7 @@ foreach(file cp437 command_line frame_render game_environment headless_host key_
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)
 endforeach()
 list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/web/soxr/soxr_speex.cpp
-     ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
+     ${CMAKE_SOURCE_DIR}/src/run/game_run.cpp ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
 
 add_executable(vemko ${web_sources})
 target_include_directories(vemko PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/host/web/soxr)

@@ -156,9 +156,43 @@ TEST(LayersTest, TheGameNeverReachesTheDevicesOrTheHost) {
 
 TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
   EXPECT_TRUE(fs::exists(fs::path(VEMKO_SOURCE_DIR) / "src" / "main.cpp"));
+  for (const char* folder : {"hardware", "host", "platform", "game", "app", "screen", "world",
+                             "sound", "cdaudio", "run"}) {
+    for (const auto& inc : includes_in(folder)) {
+      EXPECT_NE(inc.target, "main.cpp") << inc.file;
+      EXPECT_NE(inc.target, "web_main.cpp") << inc.file;
+    }
+  }
+}
+
+TEST(LayersTest, TheRunSitsAboveTheGameAndTheHostsAndOnlyTheEntriesIncludeIt) {
+  // run/ serves both builds: it knows the host's interface, never the window or the page.
+  for (const auto& inc : includes_in("run")) {
+    EXPECT_FALSE(inc.target.find("SDL") != std::string::npos ||
+                 starts_with_any(inc.target, {"host/sdl_", "host/web/"}))
+        << inc.file << " includes " << inc.target;
+  }
+  // Above the game and the hosts, nothing but the entries (and tests, benchmarks, fuzz) uses it.
   for (const char* folder :
        {"hardware", "host", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
-    for (const auto& inc : includes_in(folder)) EXPECT_NE(inc.target, "main.cpp") << inc.file;
+    for (const auto& inc : includes_in(folder)) {
+      EXPECT_NE(inc.target.rfind("run/", 0), 0u) << inc.file << " includes " << inc.target;
+    }
+  }
+}
+
+TEST(LayersTest, TheTwoEntriesCallTheOneRunBuilder) {
+  for (const char* entry : {"main.cpp", "web_main.cpp"}) {
+    const std::string text = source_text(entry);
+    EXPECT_NE(text.find("#include \"run/game_run.h\""), std::string::npos) << entry;
+    EXPECT_NE(text.find("run::GameRun "), std::string::npos) << entry;
+    EXPECT_NE(text.find(".play()"), std::string::npos) << entry;
+    // What the run builder does, no entry does again.
+    for (const char* own :
+         {"VirtualClock", "SystemClock", "hw::Machine machine", "Platform platform", "Game game",
+          "ProgramEntry", "ProgramEnd", "catch ("}) {
+      EXPECT_EQ(text.find(own), std::string::npos) << entry << " has " << own;
+    }
   }
 }
 

@@ -26,8 +26,9 @@ class HeadlessHost : public Host {
   // Keys come only at check points, so there is nothing to move in between.
   void service_input() override {}
   // Carries out the next script steps: shots at once, one key into the BIOS buffer, or the next
-  // stretch of a wait (up to its end, the timer's deadline, a timed device's next event or,
-  // frame-paced, the next frame). Stop{2} when the script has nothing left to give.
+  // stretch of a wait, up to the moment the wake rule gives (host/wake_rule.h: its end, the
+  // timer's deadline, a timed device's next event or, frame-paced, the next frame). Stop{2} when
+  // the script has nothing left to give.
   std::optional<Stop> wait(const WaitRequest& request) override;
 
   // Steps not yet carried out (a wait under way counts as left).

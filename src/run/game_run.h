@@ -47,14 +47,15 @@ class GameRun {
   // and what went wrong comes back, one line for the entry to say.
   std::optional<std::string> insert_disc(hw::DiscOpening opened);
 
-  // Step 5: makes the platform and the game over `host`, which was made over machine(). Once.
+  // Steps 4 and 5: takes the host the entry made over machine(), and makes the platform and the
+  // game over it. Once a run.
   Game& start(std::unique_ptr<host::Host> host, platform::PlatformConfig config);
   // Only after start().
   platform::Platform& platform() { return *platform_; }
   Game& game() { return *game_; }
 
   // Plays the game from the program's entry (after start()) until the program ends; nothing when
-  // the entry returned by itself.
+  // the entry returned by itself. The entry says the end's reason and returns its status.
   std::optional<platform::ProgramEnd> play();
 
  private:

@@ -181,6 +181,31 @@ TEST(LayersTest, TheRunSitsAboveTheGameAndTheHostsAndOnlyTheEntriesIncludeIt) {
   }
 }
 
+TEST(LayersTest, ThePageReachesNoneOfTheDesktopsParts) {
+  // The page builds the libraries without the window, the output files and the CUE reader, so
+  // nothing it builds may reach them, or a library that has no WebAssembly build here.
+  const std::regex system_include(R"(^\s*#\s*include\s*<([^>]+)>)");
+  for (const char* start :
+       {"web_main.cpp", "host/web/web_host.cpp", "host/web/page_shots.cpp", "run/game_run.cpp"}) {
+    std::set<std::string> reached = reached_from(start);
+    reached.insert(start);
+    for (const std::string& file : reached) {
+      EXPECT_FALSE(
+          starts_with_any(file, {"host/sdl_", "host/png_writer", "host/screenshot",
+                                 "host/shot_folder", "host/wav_capture", "run/game_folder"}))
+          << start << " reaches " << file;
+      std::ifstream in(fs::path(VEMKO_SOURCE_DIR) / "src" / file);
+      std::string line;
+      while (std::getline(in, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, system_include)) continue;
+        EXPECT_FALSE(starts_with_any(m[1], {"SDL", "png", "sndfile", "libcue"}))
+            << start << " reaches " << file << ", which includes " << m[1];
+      }
+    }
+  }
+}
+
 TEST(LayersTest, TheTwoEntriesCallTheOneRunBuilder) {
   for (const char* entry : {"main.cpp", "web_main.cpp"}) {
     const std::string text = source_text(entry);

@@ -11,17 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "app/program_entry.h"
-#include "game/game.h"
-#include "hardware/clock.h"
 #include "hardware/disc_image.h"
-#include "hardware/machine.h"
 #include "host/game_environment.h"
 #include "host/headless_host.h"
 #include "host/key_script.h"
+#include "host/shot_folder.h"
 #include "media/cue_sheet.h"
-#include "platform/platform.h"
-#include "platform/program_end.h"
+#include "run/game_run.h"
 #include "soak_keys/soak_script.h"
 #include "support/temp_dir.h"
 
@@ -48,18 +44,14 @@ const host::KeyScript& soak_keys(std::int64_t keys) {
 
 // One run of the program from its entry to its end; the status it ended with.
 int play(const host::KeyScript& script, const fs::path& shots) {
-  hw::VirtualClock clock(12 * 3600);
-  hw::Machine machine(clock);
-  machine.cd_drive().insert(media::open_disc_image(build_dir() / "disc/vemko.cue").disc);
-  host::HeadlessHost host(machine, script, shots);
-  platform::Platform platform(machine, host,
-                              {build_dir() / "game", host::game_environment({}, true), ""});
-  Game game(platform);
-  try {
-    ProgramEntry(game);
-  } catch (const platform::ProgramEnd& end) {
-    return end.status;
-  }
+  run::GameRun game_run(12 * 3600.0, hw::MachineConfig{});
+  // The demo disc is built with the content; a run without it would only play no music.
+  game_run.insert_disc(media::open_disc_image(build_dir() / "disc/vemko.cue"));
+  game_run.start(std::make_unique<host::HeadlessHost>(game_run.machine(), script,
+                                                      std::make_unique<host::ShotFolder>(shots)),
+                 {build_dir() / "game", host::game_environment({}, true), ""});
+  const auto end = game_run.play();
+  return end ? end->status : 0;
 }
 
 void BM_Playthrough(benchmark::State& state) {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "game/game.h"
-#include "hardware/clock.h"
 #include "hardware/machine.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "run/game_run.h"
 #include "screen/menu_engine.h"
 #include "screen/pictures.h"
 #include "support/temp_dir.h"
@@ -52,11 +52,9 @@ struct BenchDirectory {
 // A headless machine and game over the bench directory, in the graphics mode.
 struct BenchGame {
   BenchDirectory dir;
-  vemko::hw::VirtualClock clock;
-  vemko::hw::Machine machine{clock};
-  EnterHost host{machine};
-  vemko::platform::Platform platform{machine, host, {dir.path(), {}, ""}};
-  vemko::Game game{platform};
+  vemko::run::GameRun run{12 * 3600.0, {}};
+  vemko::Game& game = run.start(std::make_unique<EnterHost>(run.machine()), {dir.path(), {}, ""});
+  vemko::platform::Platform& platform = run.platform();
   BenchGame() {
     vemko::CreateSharedArrays(game);
     platform.display().set_graphics_mode();

@@ -6,15 +6,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "hardware/bios_keyboard.h"
-#include "hardware/clock.h"
 #include "hardware/machine.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "run/game_run.h"
 #include "support/temp_dir.h"
 #include "support/world_files.h"
 #include "world/explore_world.h"
@@ -77,11 +78,12 @@ struct BenchWorld {
 
 struct BenchGame {
   BenchWorld world;
-  vemko::hw::VirtualClock clock;
-  vemko::hw::Machine machine{clock};
-  KeyListHost host{machine};
-  vemko::platform::Platform platform{machine, host, {world.path(), {}, ""}};
-  vemko::Game game{platform};
+  vemko::run::GameRun run{12 * 3600.0, {}};
+  // The host goes to the run, which keeps it as long as the game; the bench gives it its keys.
+  std::unique_ptr<KeyListHost> made = std::make_unique<KeyListHost>(run.machine());
+  KeyListHost& host = *made;
+  vemko::Game& game = run.start(std::move(made), {world.path(), {}, ""});
+  vemko::platform::Platform& platform = run.platform();
   BenchGame() {
     vemko::CreateSharedArrays(game);
     vemko::LoadSprites(game);

@@ -18,7 +18,7 @@ set(VEMKO_APP_ID org.example.vemko)
 set(vemko_data_dir ${CMAKE_INSTALL_DATADIR}/games/vemko)
 file(RELATIVE_PATH vemko_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/games/vemko)
-target_compile_definitions(vemko PRIVATE VEMKO_DATA_FROM_BIN="${vemko_data_from_bin}")
+target_compile_definitions(vemko_run PRIVATE VEMKO_DATA_FROM_BIN="${vemko_data_from_bin}")
 
 # The icon in every size a desktop asks for, made from the demo's standing hero frame.
 add_executable(vemko-icon ${CMAKE_SOURCE_DIR}/packaging/make_icon.cpp)

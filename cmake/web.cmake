@@ -6,41 +6,21 @@
 #
 #   speex-resampler-nonsimd.js / .wasm   speexdsp's resampler, from npm, for the sound card
 #
-# None of the desktop's libraries has a WebAssembly build here. What needs them stays out: the
-# window and its sound (SDL2), PNG and WAV writing (libpng, libsndfile), the CUE reader (libcue,
-# libsndfile; the disc table stands in), and libsoxr: the sound card's resampler is speexdsp's
-# (hardware/resampler_speex.cpp in place of hardware/resampler_soxr.cpp). That one comes from
-# the npm registry at build time, at the version src/host/web/npm/package-lock.json pins, and the
-# page loads it from beside itself.
+# The libraries are the desktop's (CMakeLists.txt), built without what needs a library that has
+# no WebAssembly build here: the window and its sound (SDL2), PNG and WAV files (libpng,
+# libsndfile), the CUE reader (libcue, libsndfile; the disc table stands in), and libsoxr: the
+# sound card's resampler is speexdsp's (hardware/resampler_speex.cpp in place of
+# hardware/resampler_soxr.cpp). That one comes from the npm registry at build time, at the version
+# src/host/web/npm/package-lock.json pins, and the page loads it from beside itself.
 
 set(VEMKO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "the desktop build whose demo content and disc table tool the page gets")
 
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
-                    -fexceptions)
-if(VEMKO_WERROR)
-  add_compile_options(-Werror)
-endif()
+# The page's program: its entry and its host, over the run builder.
+add_executable(vemko src/web_main.cpp src/host/web/page_shots.cpp src/host/web/web_host.cpp
+               src/host/web/web_page.cpp)
+target_link_libraries(vemko PRIVATE vemko_run)
 
-include(cmake/vga_rom.cmake)
-
-set(web_sources ${vga_rom_cpp})
-foreach(folder hardware media platform game screen sound cdaudio world app host/web)
-  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
-  list(APPEND web_sources ${found})
-endforeach()
-list(FILTER web_sources EXCLUDE REGEX "/(media/cue_sheet|hardware/resampler_soxr)\.cpp$")
-foreach(file cp437 command_line frame_render game_environment headless_host key_names key_script
-             numbers window_layout)
-  list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)
-endforeach()
-list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
-
-add_executable(vemko ${web_sources})
-target_include_directories(vemko PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_definitions(vemko PRIVATE
-  VEMKO_CONTACT_ADDRESS="${VEMKO_CONTACT_ADDRESS}"
-  VEMKO_DEDICATION="${VEMKO_DEDICATION}")
 # Asyncify lets a check point sleep in the browser's event loop and come back where it was.
 target_link_options(vemko PRIVATE
   -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "hardware/bios_keyboard.h"
+#include "host/headless_host.h"
+#include "host/shot_folder.h"
 
 namespace vemko::fuzz {
 
@@ -75,11 +77,15 @@ host::KeyScript menu_keys() {
 }
 
 FuzzGame::FuzzGame(host::KeyScript script, std::map<std::string, std::string> environment)
-    : clock(kClockStart_s),
-      machine(clock),
-      host(machine, std::move(script), game_root() / "shots"),
-      platform(machine, host, platform::PlatformConfig{game_root(), std::move(environment), ""}),
-      game(platform) {
+    : run(kClockStart_s, hw::MachineConfig{}),
+      clock(run.clock()),
+      machine(run.machine()),
+      platform((run.start(std::make_unique<host::HeadlessHost>(
+                              machine, std::move(script),
+                              std::make_unique<host::ShotFolder>(game_root() / "shots")),
+                          platform::PlatformConfig{game_root(), std::move(environment), ""}),
+                run.platform())),
+      game(run.game()) {
   CreateSharedArrays(game);
 }
 

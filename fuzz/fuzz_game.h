@@ -17,14 +17,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/game.h"
 #include "hardware/clock.h"
 #include "hardware/machine.h"
-#include "host/headless_host.h"
 #include "host/key_script.h"
 #include "platform/platform.h"
-#include "platform/program_end.h"
+#include "run/game_run.h"
 
 namespace vemko::fuzz {
 
@@ -62,20 +62,17 @@ struct FuzzGame {
   explicit FuzzGame(host::KeyScript script = {},
                     std::map<std::string, std::string> environment = {});
 
-  hw::VirtualClock clock;
-  hw::Machine machine;
-  host::HeadlessHost host;
-  platform::Platform platform;
-  Game game;
+  run::GameRun run;  // made as the entries make theirs; the names below are its parts
+  hw::Clock& clock;
+  hw::Machine& machine;
+  platform::Platform& platform;
+  Game& game;
 };
 
 // Runs a routine of the game; the program's end is an ordinary end of the run.
 template <typename Routine>
 void run_game(Routine&& routine) {
-  try {
-    routine();
-  } catch (const platform::ProgramEnd&) {
-  }
+  run::until_end(std::forward<Routine>(routine));
 }
 
 }  // namespace vemko::fuzz

@@ -1,5 +1,6 @@
 // The browser build's program (beside main.cpp, the desktop's): the page address's options, the
-// machine, the web host, and the game's entry, as src/main.cpp does it for the desktop.
+// web host, and the run builder (run/game_run.h) playing the game on it, as src/main.cpp does
+// it for the desktop.
 //
 //   index.html?keys=SCRIPT   a key script (the --keys language, lines split by newlines)
 //   index.html?args=TEXT     the game's command tail ("/debug")
@@ -16,8 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "app/program_entry.h"
-#include "hardware/machine.h"
+#include "hardware/disc_image.h"
 #include "host/command_line.h"
 #include "host/game_environment.h"
 #include "host/key_script.h"
@@ -25,7 +25,7 @@
 #include "host/web/web_keymap.h"
 #include "host/web/web_page.h"
 #include "media/disc_table.h"
-#include "platform/program_end.h"
+#include "run/game_run.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int finish(int status, const std::string& reason) {
   return status;
 }
 
-int run() {
+int run_game() {
   std::optional<host::KeyScript> script;
   if (const auto keys = host::web::address_parameter("keys")) {
     auto parsed = host::parse_key_script_text(*keys, "keys");
@@ -59,22 +59,17 @@ int run() {
   // A folder the content never reached is the game's own empty folder, as on the desktop.
   fs::create_directories(kGameRoot, ec);
 
-  std::unique_ptr<hw::Clock> clock;
-  if (script) {
-    clock = std::make_unique<hw::VirtualClock>(clock_start_s);
-  } else {
-    clock = std::make_unique<hw::SystemClock>();
-  }
-  hw::Machine machine(*clock, hw::MachineConfig{});
+  const bool scripted = script.has_value();
+  run::GameRun game_run(scripted ? std::optional<double>(clock_start_s) : std::nullopt,
+                        hw::MachineConfig{});
+  hw::Machine& machine = game_run.machine();
   if (fs::exists(kDemoDisc, ec)) {
-    auto opened = media::open_disc_table(kDemoDisc);
-    // A disc that cannot be read leaves the drive empty; the game goes on without music.
-    if (!opened.disc) host::web::say("vemko: " + opened.error);
-    machine.cd_drive().insert(std::move(opened.disc));
+    if (const auto error = game_run.insert_disc(media::open_disc_table(kDemoDisc)))
+      host::web::say("vemko: " + *error);
   }
 
-  const bool scripted = script.has_value();
-  host::web::WebHost host(machine, std::move(script));
+  auto page = std::make_unique<host::web::WebHost>(machine, std::move(script));
+  host::web::WebHost& host = *page;
   if (!scripted) {
     // A scripted run's time is virtual, far from the speaker's: it plays silent.
     machine.audio().set_render_period_s(0.02);
@@ -83,17 +78,12 @@ int run() {
   }
 
   // The page has no environment of its own: the game sees only the card's BLASTER.
-  platform::Platform platform(machine, host,
-                              {kGameRoot, host::game_environment({}, true),
-                               host::web::address_parameter("args").value_or("")});
-  Game game(platform);
-  try {
-    ProgramEntry(game);
-  } catch (const platform::ProgramEnd& end) {
-    host.present_now();
-    return finish(end.status, end.reason);
-  }
-  return finish(0, {});
+  game_run.start(std::move(page), {kGameRoot, host::game_environment({}, true),
+                                   host::web::address_parameter("args").value_or("")});
+  const auto end = game_run.play();
+  if (!end) return finish(0, {});
+  host.present_now();
+  return finish(end->status, end->reason);
 }
 
 }  // namespace
@@ -106,4 +96,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vemko_key_is_taken(const char* dom_key, int 
          host::bios_key_for_dom_key(dom_key, held).has_value();
 }
 
-int main() { return run(); }
+int main() { return run_game(); }

@@ -123,6 +123,26 @@ TEST(LayersTest, NoSourceDeclaresAnythingInNamespaceStd) {
   EXPECT_GT(sources, 0);
 }
 
+// The text of a file under src/; empty when there is none.
+std::string source_text(const std::string& file) {
+  std::ifstream in(fs::path(VEMKO_SOURCE_DIR) / "src" / file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every source and header under src/, relative to it.
+std::vector<std::string> all_sources() {
+  const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+      found.push_back(fs::relative(entry.path(), root).string());
+  }
+  return found;
+}
+
 TEST(LayersTest, OnlyTheHostIncludesSdl) {
   for (const char* folder :
        {"hardware", "media", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
@@ -215,8 +235,87 @@ TEST(LayersTest, NoHeaderInSrcBearsTheNameOfALibrarysHeader) {
 TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
   EXPECT_TRUE(fs::exists(fs::path(VEMKO_SOURCE_DIR) / "src" / "main.cpp"));
   for (const char* folder : {"hardware", "media", "host", "platform", "game", "app", "screen",
+                             "world", "sound", "cdaudio", "run"}) {
+    for (const auto& inc : includes_in(folder)) {
+      EXPECT_NE(inc.target, "main.cpp") << inc.file;
+      EXPECT_NE(inc.target, "web_main.cpp") << inc.file;
+    }
+  }
+}
+
+TEST(LayersTest, TheRunSitsAboveTheGameAndTheHostsAndOnlyTheEntriesIncludeIt) {
+  // run/ serves both builds: it knows the host's interface, never the window or the page.
+  for (const auto& inc : includes_in("run")) {
+    EXPECT_FALSE(inc.target.find("SDL") != std::string::npos ||
+                 starts_with_any(inc.target, {"host/sdl_", "host/web/"}))
+        << inc.file << " includes " << inc.target;
+  }
+  // Above the game and the hosts, nothing but the entries (and tests, benchmarks, fuzz) uses it.
+  for (const char* folder : {"hardware", "media", "host", "platform", "game", "app", "screen",
                              "world", "sound", "cdaudio"}) {
-    for (const auto& inc : includes_in(folder)) EXPECT_NE(inc.target, "main.cpp") << inc.file;
+    for (const auto& inc : includes_in(folder)) {
+      EXPECT_NE(inc.target.rfind("run/", 0), 0u) << inc.file << " includes " << inc.target;
+    }
+  }
+}
+
+TEST(LayersTest, ThePageReachesNoneOfTheDesktopsParts) {
+  // The page builds the libraries without the window, the output files and the CUE reader, so
+  // nothing it builds may reach them, or a library that has no WebAssembly build here.
+  const std::regex system_include(R"(^\s*#\s*include\s*<([^>]+)>)");
+  for (const char* start :
+       {"web_main.cpp", "host/web/web_host.cpp", "host/web/page_shots.cpp", "run/game_run.cpp"}) {
+    std::set<std::string> reached = reached_from(start);
+    reached.insert(start);
+    for (const std::string& file : reached) {
+      EXPECT_FALSE(
+          starts_with_any(file, {"host/sdl_", "host/png_writer", "host/screenshot",
+                                 "host/shot_folder", "host/wav_capture", "run/game_folder"}))
+          << start << " reaches " << file;
+      std::ifstream in(fs::path(VEMKO_SOURCE_DIR) / "src" / file);
+      std::string line;
+      while (std::getline(in, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, system_include)) continue;
+        EXPECT_FALSE(starts_with_any(m[1], {"SDL", "png", "sndfile", "libcue"}))
+            << start << " reaches " << file << ", which includes " << m[1];
+      }
+    }
+  }
+}
+
+TEST(LayersTest, TheTwoEntriesCallTheOneRunBuilder) {
+  for (const char* entry : {"main.cpp", "web_main.cpp"}) {
+    const std::string text = source_text(entry);
+    EXPECT_NE(text.find("#include \"run/game_run.h\""), std::string::npos) << entry;
+    EXPECT_NE(text.find("run::GameRun "), std::string::npos) << entry;
+    EXPECT_NE(text.find(".play()"), std::string::npos) << entry;
+    // What the run builder does, no entry does again.
+    for (const char* own :
+         {"VirtualClock", "SystemClock", "hw::Machine machine", "Platform platform", "Game game",
+          "ProgramEntry", "ProgramEnd", "catch ("}) {
+      EXPECT_EQ(text.find(own), std::string::npos) << entry << " has " << own;
+    }
+  }
+}
+
+TEST(LayersTest, EveryHostWakesByTheOneRule) {
+  // The window, the page and a headless run each ask the one rule when to wake.
+  for (const char* file :
+       {"host/sdl_host.cpp", "host/web/web_host.cpp", "host/headless_host.cpp"}) {
+    const std::string text = source_text(file);
+    EXPECT_NE(text.find("#include \"host/wake_rule.h\""), std::string::npos) << file;
+    EXPECT_NE(text.find("wake_s("), std::string::npos) << file;
+  }
+  // Nothing else computes a wake time: outside the devices, only the rule reads the display
+  // frame's grid, and whoever asks the machine for its next event hands it to the rule.
+  for (const std::string& file : all_sources()) {
+    if (file.rfind("hardware/", 0) == 0 || file.rfind("host/wake_rule.", 0) == 0) continue;
+    const std::string text = source_text(file);
+    EXPECT_EQ(text.find("next_display_frame_s("), std::string::npos) << file;
+    if (text.find(".next_event_s()") != std::string::npos) {
+      EXPECT_NE(text.find("wake_s("), std::string::npos) << file << " asks for the next event";
+    }
   }
 }
 

@@ -1,22 +1,18 @@
 #include "host/headless_host.h"
 
-#include <algorithm>
 #include <iostream>
 #include <utility>
 
-#include "hardware/vga.h"
-#include "host/screenshot.h"
+#include "host/wake_rule.h"
 
 namespace vemko::host {
 
-HeadlessHost::HeadlessHost(hw::Machine& machine, KeyScript script, std::filesystem::path shots_dir)
-    : machine_(machine), steps_(std::move(script.steps)), shots_dir_(std::move(shots_dir)) {}
+HeadlessHost::HeadlessHost(hw::Machine& machine, KeyScript script, std::unique_ptr<ShotSink> shots)
+    : machine_(machine), steps_(std::move(script.steps)), shots_(std::move(shots)) {}
 
 void HeadlessHost::take_shot(const ShotStep& shot) const {
-  const std::filesystem::path path = shots_dir_ / (shot.name + ".png");
-  if (!write_screenshot(machine_, path)) {
-    std::cerr << "vemko: cannot write the screenshot " << path.string() << '\n';
-  }
+  if (const auto error = shots_->keep(machine_, shot.name))
+    std::cerr << "vemko: " << *error << '\n';
 }
 
 std::optional<Stop> HeadlessHost::wait(const WaitRequest& request) {
@@ -37,12 +33,8 @@ std::optional<Stop> HeadlessHost::wait(const WaitRequest& request) {
     const auto& pause = std::get<WaitStep>(step);
     const double now = machine_.clock().now_s();
     if (!wait_end_s_) wait_end_s_ = now + pause.seconds;
-    double target = *wait_end_s_;
-    if (request.deadline_s) target = std::min(target, *request.deadline_s);
-    if (request.frame_paced) target = std::min(target, hw::next_display_frame_s(now));
-    // A device due now has just run (the machine was advanced to now); only later ones count.
-    if (const auto due = machine_.next_event_s(); due && *due > now)
-      target = std::min(target, *due);
+    // The script's wait is the input part: there is always a moment to wake at.
+    const double target = *wake_s(request, now, machine_.next_event_s(), *wait_end_s_);
     const bool moved = target > now;
     machine_.advance_to(target);
     if (machine_.clock().now_s() >= *wait_end_s_) {

@@ -4,20 +4,21 @@
 // so the same script gives the same run every time.
 
 #include <cstddef>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "hardware/machine.h"
 #include "host/host.h"
 #include "host/key_script.h"
+#include "host/shot_sink.h"
 
 namespace vemko::host {
 
 class HeadlessHost : public Host {
  public:
-  // Runs the script's steps on the machine, whose clock must be virtual; shots go to shots_dir.
-  HeadlessHost(hw::Machine& machine, KeyScript script, std::filesystem::path shots_dir);
+  // Runs the script's steps on the machine, whose clock must be virtual; its shots go to `shots`.
+  HeadlessHost(hw::Machine& machine, KeyScript script, std::unique_ptr<ShotSink> shots);
 
   // One more step at the end of the script.
   void append(ScriptStep step) { steps_.push_back(std::move(step)); }
@@ -25,8 +26,9 @@ class HeadlessHost : public Host {
   // Keys come only at check points, so there is nothing to move in between.
   void service_input() override {}
   // Carries out the next script steps: shots at once, one key into the BIOS buffer, or the next
-  // stretch of a wait (up to its end, the timer's deadline, a timed device's next event or,
-  // frame-paced, the next frame). Stop{2} when the script has nothing left to give.
+  // stretch of a wait, up to the moment the wake rule gives (host/wake_rule.h: its end, the
+  // timer's deadline, a timed device's next event or, frame-paced, the next frame). Stop{2} when
+  // the script has nothing left to give.
   std::optional<Stop> wait(const WaitRequest& request) override;
 
   // Steps not yet carried out (a wait under way counts as left).
@@ -37,7 +39,7 @@ class HeadlessHost : public Host {
 
   hw::Machine& machine_;
   std::vector<ScriptStep> steps_;
-  std::filesystem::path shots_dir_;
+  std::unique_ptr<ShotSink> shots_;
   std::size_t next_ = 0;
   std::optional<double> wait_end_s_;  // the end of the wait step under way
 };

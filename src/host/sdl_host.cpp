@@ -9,7 +9,7 @@
 
 #include "host/process_start.h"
 #include "host/screenshot.h"
-#include "host/window_wait.h"
+#include "host/wake_rule.h"
 
 namespace vemko::host {
 

@@ -8,7 +8,7 @@
 // A check point presents the picture if it changed, then sleeps in SDL's event wait until an
 // event, the timer's deadline, a timed device of the machine, the input part (a gamepad's
 // repeat, a look for a pad plugged in) or, for an animation, the next display frame
-// (host/window_wait.h): a game waiting for a key costs no CPU. The gamepads are looked for after
+// (host/wake_rule.h): a game waiting for a key costs no CPU. The gamepads are looked for after
 // the first picture, and the sound device is opened then too: start-up does not wait for either.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "hardware/machine.h"
 #include "host/png_reader.h"
+#include "host/shot_folder.h"
 #include "support/temp_dir.h"
 
 namespace vemko::host {
@@ -20,7 +23,7 @@ constexpr double kFrameS = 1.0 / hw::kVgaFrameHz;
 class HeadlessHostTest : public ::testing::Test {
  protected:
   HeadlessHost host_for(std::vector<ScriptStep> steps) {
-    return HeadlessHost(machine, {std::move(steps)}, shots.path());
+    return HeadlessHost(machine, {std::move(steps)}, std::make_unique<ShotFolder>(shots.path()));
   }
   // The character of the key the program would read next, taken out; -1 when the buffer is empty.
   int take_key() {
@@ -137,13 +140,44 @@ TEST_F(HeadlessHostTest, AShotBetweenWaitsShowsTheScreenAtThatTime) {
 }
 
 TEST_F(HeadlessHostTest, AShotThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
-  HeadlessHost host(machine, {{ShotStep{"lost"}, KeyStep{kA}}}, shots.path() / "missing");
+  HeadlessHost host(machine, {{ShotStep{"lost"}, KeyStep{kA}}},
+                    std::make_unique<ShotFolder>(shots.path() / "missing"));
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(host.wait({}));
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(take_key(), 'a');
   EXPECT_NE(said.find("lost.png"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+}
+
+// A sink that keeps the names it was handed, and refuses the ones it is told to.
+class NameList : public ShotSink {
+ public:
+  explicit NameList(std::vector<std::string>& names) : names_(names) {}
+  std::optional<std::string> keep(const hw::Machine&, const std::string& name) override {
+    names_.push_back(name);
+    if (name == "refused") return "no room for " + name;
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::string>& names_;
+};
+
+TEST_F(HeadlessHostTest, ShotsGoToTheSinkItIsHandedByName) {
+  std::vector<std::string> names;
+  HeadlessHost host(
+      machine,
+      {{ShotStep{"first"}, ShotStep{"refused"}, WaitStep{1}, ShotStep{"later"}, KeyStep{kA}}},
+      std::make_unique<NameList>(names));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(host.wait({}));
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "refused"}));
+  EXPECT_FALSE(host.wait({}));
+  EXPECT_EQ(take_key(), 'a');
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vemko: no room for refused\n");
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "refused", "later"}));
+  EXPECT_TRUE(std::filesystem::is_empty(shots.path()));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class CountingHost : public host::HeadlessHost {
 };
 
 TEST_F(PlatformTest, ReadingTheBiosDataAreaFirstLetsTheHostDeliverTypedKeys) {
-  CountingHost counting(machine, {}, root.path());
+  CountingHost counting(machine, {}, std::make_unique<host::ShotFolder>(root.path()));
   Platform other(machine, counting, PlatformConfig{root.path(), {}, ""});
   other.io().peek(0x41C);
   EXPECT_EQ(counting.input_services, 1);

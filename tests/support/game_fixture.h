@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "hardware/machine.h"
 #include "host/headless_host.h"
+#include "host/shot_folder.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -37,7 +38,7 @@ class GameRig {
   explicit GameRig(const GameSetup& setup = {})
       : clock(setup.clock_start_s),
         machine(clock, setup.machine),
-        host(machine, {}, root.path()),
+        host(machine, {}, std::make_unique<host::ShotFolder>(root.path())),
         platform(machine, host, platform::PlatformConfig{root.path(), setup.environment, ""}),
         game(platform) {
     CreateSharedArrays(game);

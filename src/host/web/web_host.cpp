@@ -1,9 +1,7 @@
 #include "host/web/web_host.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
+#include "host/wake_rule.h"
+#include "host/web/page_shots.h"
 #include "host/web/web_keymap.h"
 #include "host/web/web_page.h"
 
@@ -19,19 +17,12 @@ bool same_frame(const IndexedFrame& a, const IndexedFrame& b) {
          a.palette == b.palette && a.pixels == b.pixels;
 }
 
-// Milliseconds until `until_s`, rounded up so that a wait never ends just before its deadline.
-int timeout_ms(double until_s, double now_s) {
-  const double ms = std::ceil((until_s - now_s) * 1000.0);
-  if (ms <= 0) return 0;
-  return static_cast<int>(std::min(ms, static_cast<double>(std::numeric_limits<int>::max())));
-}
-
 }  // namespace
 
 WebHost::WebHost(hw::Machine& machine, std::optional<KeyScript> script) : machine_(machine) {
   if (script) {
-    // Its shots stay on the page; the folder only names them.
-    script_ = std::make_unique<HeadlessHost>(machine, std::move(*script), "shots");
+    script_ =
+        std::make_unique<HeadlessHost>(machine, std::move(*script), std::make_unique<PageShots>());
     if (address_parameter("sound") == "keep") {
       machine_.audio().set_output([](std::span<const std::int16_t> stereo) { keep_sound(stereo); });
     }
@@ -81,14 +72,7 @@ std::optional<Stop> WebHost::wait(const WaitRequest& request) {
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
-  std::optional<double> until_s = request.deadline_s;
-  const auto earlier = [&until_s](double t_s) {
-    until_s = until_s ? std::min(*until_s, t_s) : t_s;
-  };
-  // Display frames fall on a fixed grid, so an animation keeps its rate however long each step
-  // took.
-  if (request.frame_paced) earlier(hw::next_display_frame_s(now_s));
-  if (const auto device_due = machine_.next_event_s()) earlier(*device_due);
+  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), std::nullopt);
   if (!until_s) {
     wait_for_event(-1);
   } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {

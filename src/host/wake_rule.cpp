@@ -1,4 +1,4 @@
-#include "host/window_wait.h"
+#include "host/wake_rule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +11,14 @@ namespace vemko::host {
 std::optional<double> wake_s(const WaitRequest& request, double now_s,
                              std::optional<double> device_due_s,
                              std::optional<double> input_due_s) {
-  std::optional<double> until_s = request.deadline_s;
+  std::optional<double> until_s;
   const auto earlier = [&until_s](std::optional<double> t_s) {
-    if (t_s) until_s = until_s ? std::min(*until_s, *t_s) : *t_s;
+    if (!t_s || std::isnan(*t_s)) return;
+    until_s = until_s ? std::min(*until_s, *t_s) : *t_s;
   };
+  earlier(request.deadline_s);
   if (request.frame_paced) earlier(hw::next_display_frame_s(now_s));
-  earlier(device_due_s);
+  if (device_due_s && *device_due_s > now_s) earlier(device_due_s);
   earlier(input_due_s);
   return until_s;
 }

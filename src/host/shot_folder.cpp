@@ -1,0 +1,13 @@
+#include "host/shot_folder.h"
+
+#include "host/screenshot.h"
+
+namespace vemko::host {
+
+std::optional<std::string> ShotFolder::keep(const hw::Machine& machine, const std::string& name) {
+  const std::filesystem::path path = folder_ / (name + ".png");
+  if (!write_screenshot(machine, path)) return "cannot write the screenshot " + path.string();
+  return std::nullopt;
+}
+
+}  // namespace vemko::host

@@ -1,0 +1,39 @@
+#pragma once
+// Where the game runs from, when the command line does not say:
+//  1. --root given: that folder, whatever it holds (a missing one is the entry's to report);
+//  2. else the current folder, when it holds the game: the tile sheet (SPRITE.DAT in any case),
+//     or a data folder with one of the game's own folders in it (a home folder's bare "data" is
+//     not a game);
+//  3. else the demo: installed with the program (found from where the program itself lies, so a
+//     package, a DESTDIR staging tree or a moved prefix each find their own copy), then built
+//     with it;
+//  4. else the current folder all the same: the game finds its files missing, as on a PC.
+// The disc in the drive is the one given (--cd), else the demo's disc, tried in the same order.
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace vemko::run {
+
+// Whether the game can run from `dir`: it holds the tile sheet, or a data folder with one of the
+// game's own folders in it. Names compare in DOS's capitals.
+bool holds_game(const std::filesystem::path& dir);
+
+// This program's demo folders, each holding game/ and disc/vemko.cue, in the order they are
+// tried: installed (PREFIX/bin to its data folder; left out when the program cannot tell where it
+// lies), then built with the program.
+std::vector<std::filesystem::path> demo_folders();
+
+// The game's folder (its C:\): `given`, else `here` (the current folder when not said) when it
+// holds the game, else the first demo folder's game/ that exists, else `here`.
+std::filesystem::path game_root(const std::optional<std::filesystem::path>& given,
+                                const std::vector<std::filesystem::path>& demos,
+                                std::optional<std::filesystem::path> here = std::nullopt);
+
+// The disc for the drive: `given`, else the first demo folder's disc/vemko.cue that exists;
+// nothing when there is none.
+std::optional<std::filesystem::path> disc_image(const std::optional<std::filesystem::path>& given,
+                                                const std::vector<std::filesystem::path>& demos);
+
+}  // namespace vemko::run

@@ -16,7 +16,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
+test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
                clang libclang-rt-14-dev llvm)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")

@@ -25,7 +25,9 @@ std::vector<Include> includes_in(const std::string& folder) {
   std::vector<Include> found;
   const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
   const std::regex include_line(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
-  if (!fs::is_directory(root / folder)) return found;  // a subsystem not begun yet
+  // A folder renamed or gone would switch its rules off unseen.
+  EXPECT_TRUE(fs::is_directory(root / folder)) << "src/" << folder << " is missing";
+  if (!fs::is_directory(root / folder)) return found;
   for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());

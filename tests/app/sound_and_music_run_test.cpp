@@ -76,8 +76,8 @@ TEST_F(SoundAndMusicRunTest, TheLogoSampleIsHeardAtTheDspRateForItsLengthAndTheC
   }
   dir.write("game/data/wavs/Quorlin.WAV", wav);
   dir.write("play.keys", "wait 2\nkey Enter\n");
-  const auto run =
-      run_vemko(dir.path(), "--root game --keys play.keys --audio-out out.wav --trace trace.txt");
+  const auto run = run_vemko(dir.path(), {"--root", "game", "--keys", "play.keys", "--audio-out",
+                                          "out.wav", "--trace", "trace.txt"});
   EXPECT_EQ(run.status, 2) << run.err;  // the script ends at the copyright picture
 
   const std::string trace = testing::read_file(dir.path() / "trace.txt");
@@ -122,8 +122,8 @@ TEST_F(SoundAndMusicRunTest, NewGameStartsTheDiscAndThePauseMenusCdOffSilencesIt
   // Through the three title pictures to New Game; 2 s of music; the pause menu's item 5.
   dir.write("play.keys",
             "key Enter Enter Enter Enter\nwait 2\nkey Esc Down Down Down Down Enter\nwait 1\n");
-  const auto run =
-      run_vemko(dir.path(), "--root game --keys play.keys --cd disc/tone.cue --audio-out out.wav");
+  const auto run = run_vemko(dir.path(), {"--root", "game", "--keys", "play.keys", "--cd",
+                                          "disc/tone.cue", "--audio-out", "out.wav"});
   EXPECT_EQ(run.status, 2) << run.err;
   const auto left = LeftChannel(dir.path() / "out.wav");
   ASSERT_GE(left.size(), 3 * 44100u - 1);

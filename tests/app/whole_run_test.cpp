@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/png_reader.h"
 #include "support/run_program.h"
@@ -15,6 +17,7 @@ namespace {
 
 using testing::read_file;
 using testing::run_vemko;
+using namespace std::chrono_literals;
 
 // With no pictures and no menus: the three logo pictures, Esc at the main menu and at the
 // options menu that follows it, and the closing screen is next.
@@ -29,7 +32,7 @@ TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
   dir.write("play.keys", std::string(kToClosingScreen) +
                              "# the closing screen, then any key\nshot closing\nkey Enter\n");
   dir.write("game/data/readme.txt", "");
-  const auto run = run_vemko(dir.path(), "--root game --keys play.keys");
+  const auto run = run_vemko(dir.path(), {"--root", "game", "--keys", "play.keys"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string text = read_file(dir.path() / "closing.txt");
   const std::string expected =
@@ -57,7 +60,7 @@ TEST_F(WholeRunTest, AFolderWithTheGamesOwnFoldersIsTheGameAndAnyOtherDataFolder
     testing::TempDir here;
     here.write(c.file, "");
     here.write("play.keys", "shot logo\n");
-    run_vemko(here.path(), "--keys play.keys");
+    run_vemko(here.path(), {"--keys", "play.keys"});
     const auto logo = testing::read_png(here.path() / "logo.png");
     ASSERT_TRUE(logo) << c.file;
     const bool drawn = std::any_of(logo->pixels.begin(), logo->pixels.end(),
@@ -68,7 +71,7 @@ TEST_F(WholeRunTest, AFolderWithTheGamesOwnFoldersIsTheGameAndAnyOtherDataFolder
 
 TEST_F(WholeRunTest, ShotsGoIntoTheirFolderWhichIsMadeWhenMissing) {
   dir.write("play.keys", std::string(kToClosingScreen) + "shot first\nkey Enter\n");
-  const auto run = run_vemko(dir.path(), "--keys play.keys --shots out/today");
+  const auto run = run_vemko(dir.path(), {"--keys", "play.keys", "--shots", "out/today"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/today/first.png"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/today/first.txt"));
@@ -76,39 +79,43 @@ TEST_F(WholeRunTest, ShotsGoIntoTheirFolderWhichIsMadeWhenMissing) {
 
 TEST_F(WholeRunTest, AScriptThatRunsOutStopsWithStatusTwo) {
   dir.write("short.keys", "wait 1\n");
-  const auto run = run_vemko(dir.path(), "--keys short.keys");
+  const auto run = run_vemko(dir.path(), {"--keys", "short.keys"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("key script"), std::string::npos) << run.err;
 }
 
 TEST_F(WholeRunTest, AnUnreadableKeyScriptIsNamedWithItsLine) {
   dir.write("bad.keys", "key Enter\nkey Nope\n");
-  const auto run = run_vemko(dir.path(), "--keys bad.keys");
+  const auto run = run_vemko(dir.path(), {"--keys", "bad.keys"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("bad.keys:2"), std::string::npos) << run.err;
-  const auto missing = run_vemko(dir.path(), "--keys nowhere.keys");
+  const auto missing = run_vemko(dir.path(), {"--keys", "nowhere.keys"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("nowhere.keys"), std::string::npos) << missing.err;
 }
 
 TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
-  for (const char* args : {"--frobnicate", "--scale", "--scale zero", "--clock-start 25:00:00"}) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frobnicate"}, {"--scale"}, {"--scale", "zero"}, {"--clock-start", "25:00:00"}};
+  for (const auto& args : bad) {
+    const std::string named = ::testing::PrintToString(args);
     const auto run = run_vemko(dir.path(), args);
-    EXPECT_EQ(run.status, 2) << args;
-    EXPECT_NE(run.err.find("Usage: vemko"), std::string::npos) << args << ": " << run.err;
+    EXPECT_EQ(run.status, 2) << named;
+    EXPECT_NE(run.err.find("Usage: vemko"), std::string::npos) << named << ": " << run.err;
   }
-  const auto help = run_vemko(dir.path(), "--help");
+  const auto help = run_vemko(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
   EXPECT_NE(help.out.find("vemko /debug starts the exploration at once"), std::string::npos);
-  const auto version = run_vemko(dir.path(), "--version");
+  const auto version = run_vemko(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vemko ", 0), 0u);
 }
 
 TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {
   const auto run =
-      run_vemko(dir.path(), "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+      run_vemko(dir.path(), {},
+                {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}, .set = {{"SDL_VIDEODRIVER", "x11"}}});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -116,9 +123,10 @@ TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {
 
 TEST_F(WholeRunTest, AWindowWithoutASoundDeviceSaysSoInOneLine) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-  // The window runs until `timeout` ends it; whatever the machine's sound, stderr has at most the
-  // one line, and no library speaks for itself.
-  const auto run = run_vemko(dir.path(), "--scale 1", "timeout 2 env SDL_AUDIODRIVER=alsa");
+  // The window runs until its time limit ends it; whatever the machine's sound, stderr has at most
+  // the one line, and no library speaks for itself.
+  const auto run = run_vemko(dir.path(), {"--scale", "1"},
+                             {.set = {{"SDL_AUDIODRIVER", "alsa"}}, .time_limit = 2s});
   EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   if (!run.err.empty()) {
     EXPECT_EQ(run.err.rfind("vemko: no sound: ", 0), 0u) << run.err;
@@ -128,7 +136,7 @@ TEST_F(WholeRunTest, AWindowWithoutASoundDeviceSaysSoInOneLine) {
 TEST_F(WholeRunTest, TheTraceShowsTheShakesPortWrites) {
   // 31 s at the closing screen: the idle shake starts at 30 s and writes the CRT controller.
   dir.write("idle.keys", std::string(kToClosingScreen) + "wait 31\nkey Enter\nkey Enter\n");
-  const auto run = run_vemko(dir.path(), "--keys idle.keys --trace trace.txt");
+  const auto run = run_vemko(dir.path(), {"--keys", "idle.keys", "--trace", "trace.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string trace = read_file(dir.path() / "trace.txt");
   EXPECT_NE(trace.find("out 03D4 09\nout 03D5 01\nout 03D4 08\nout 03D5 "), std::string::npos)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/png_reader.h"
 #include "support/run_program.h"
@@ -46,9 +47,11 @@ class WorldRunTest : public ::testing::Test {
     dir.write("game/" + name, bytes);
   }
 
-  testing::ProgramRun Run(const std::string& script, const std::string& tail) {
+  testing::ProgramRun Run(const std::string& script, const std::vector<std::string>& tail) {
     dir.write("play.keys", script);
-    return run_vemko(dir.path(), "--root game --keys play.keys --shots shots " + tail);
+    std::vector<std::string> args = {"--root", "game", "--keys", "play.keys", "--shots", "shots"};
+    args.insert(args.end(), tail.begin(), tail.end());
+    return run_vemko(dir.path(), args);
   }
 
   std::optional<testing::StoredPng> Shot(const std::string& name) const {
@@ -108,7 +111,7 @@ TEST_F(WorldRunTest, AWalkThroughAllHundredScreensEndsWhereTheEdgesLead) {
   script += Keys("Up", 1) + Keys("Right", 20) + Keys("Down", 1) + Keys("Up", 2) + "shot corner\n";
   script += kQuitToTheEnd;
 
-  const auto run = Run(script, "/debug");
+  const auto run = Run(script, {"/debug"});
   EXPECT_EQ(run.status, 0) << run.err;
   const auto marker = [](int wx, int wy) {
     return [wx, wy](int x, int y) { return Marker(wx, wy, x, y); };
@@ -121,14 +124,14 @@ TEST_F(WorldRunTest, AWalkThroughAllHundredScreensEndsWhereTheEdgesLead) {
 
 TEST_F(WorldRunTest, OnlyTheDebugSwitchItselfStartsTheExplorationFirst) {
   struct Case {
-    const char* tail;
+    std::vector<std::string> tail;
     bool explores;
   };
-  const Case cases[] = {{"/debug", true},    {"/DeBuG", true},      {"' /DEBUG'", true},
-                        {"/DEBUG x", false}, {"'\t/DEBUG'", false}, {"'/DEBUG '", false},
-                        {"", false}};
+  const Case cases[] = {
+      {{"/debug"}, true},    {{"/DeBuG"}, true},   {{" /DEBUG"}, true}, {{"/DEBUG", "x"}, false},
+      {{"\t/DEBUG"}, false}, {{"/DEBUG "}, false}, {{}, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tail);
+    SCOPED_TRACE(::testing::PrintToString(c.tail));
     const auto run = Run("shot first\n", c.tail);
     EXPECT_EQ(run.status, 2) << run.err;  // the keys ran out at the first wait
     const auto png = Shot("first");
@@ -156,7 +159,7 @@ TEST_F(WorldRunTest, ANewGameFromTheMainMenuWalksAndQuitsBackToTheMenu) {
       "key Down Down Down Enter\n"  // the main menu's quit
       "shot closing\n"
       "key Enter\n";
-  const auto run = Run(script, "");
+  const auto run = Run(script, {});
   EXPECT_EQ(run.status, 0) << run.err;
   ExpectWorldShot(
       "start", [](int x, int y) { return Marker(0, 0, x, y); }, 1, 1, 0);
@@ -183,7 +186,7 @@ TEST_F(WorldRunTest, BadWorldDataNeitherStopsTheGameNorReachesOutsideItsArrays) 
 
   const std::string script = "shot first\n" + Keys("Right", 20) + "shot second\n" +
                              Keys("Left", 1) + "shot third\n" + kQuitToTheEnd;
-  const auto run = Run(script, "/debug");
+  const auto run = Run(script, {"/debug"});
   EXPECT_EQ(run.status, 0) << run.err;
   // Cell (0, 0) 4, (0, 1) 0 for the letters, (0, 2) kept at 0 (40000 fails), (0, 3) -5 names no
   // tile and stays black, (0, 4) 6, and the rest as they were: 0.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,42 +129,57 @@ TEST_F(BlockLoadTest, ToTheDisplayALongBlockIsCutAtTheScreensEnd) {
   EXPECT_EQ(fresh.read8(hw::kGraphicsMemory + 64000), 0);
 }
 
-TEST_F(BlockLoadTest, ToAnArrayLowByteOfEachWordFirst) {
-  std::vector<std::int16_t> array(3, -1);
-  EXPECT_TRUE(load_block_to_array(block_at(0, 0, {0x34, 0x12, 0x78}), array, 0));
-  EXPECT_EQ(array[0], 0x1234);
-  EXPECT_EQ(static_cast<std::uint16_t>(array[1]), 0xFF78);  // its high byte untouched
-  EXPECT_EQ(array[2], -1);
-}
-
-TEST_F(BlockLoadTest, ToAnArrayFromAByteOffset) {
-  std::vector<std::int16_t> array(4, 0);
-  // The header's address plays no part.
-  EXPECT_TRUE(load_block_to_array(block_at(0xA000, 0x100, {0xAB, 0xCD}), array, 3));
-  EXPECT_EQ(array[0], 0);
-  EXPECT_EQ(static_cast<std::uint16_t>(array[1]), 0xAB00);
-  EXPECT_EQ(array[2], 0x00CD);
-  EXPECT_EQ(array[3], 0);
-}
-
-TEST_F(BlockLoadTest, ToAnArrayCutAtItsEnd) {
-  std::vector<std::int16_t> storage(3, 0);
-  const std::span<std::int16_t> array(storage.data(), 2);  // the word after it must stay 0
-  EXPECT_TRUE(load_block_to_array(block_at(0, 0, {1, 2, 3, 4, 5, 6}), array, 2));
-  EXPECT_EQ(storage[0], 0);
-  EXPECT_EQ(storage[1], 0x0201);
-  EXPECT_EQ(storage[2], 0);
-}
-
-TEST_F(BlockLoadTest, ToAnArrayAnOffsetOutsideWritesNothing) {
-  std::vector<std::int16_t> array(2, 7);
-  for (const std::int32_t offset : {4, 5, -1, 1 << 30}) {
-    SCOPED_TRACE(offset);
-    EXPECT_FALSE(load_block_to_array(block_at(0, 0, {1, 2}), array, offset));
-    EXPECT_EQ(array, (std::vector<std::int16_t>{7, 7}));
+TEST_F(BlockLoadTest, ToAnArrayAtAByteOffsetLowByteOfEachWordFirst) {
+  // The words the array holds before and after, as unsigned bit patterns; `words` of them are the
+  // array, and any after it must stay as they were.
+  struct Case {
+    const char* what;
+    std::uint16_t segment, offset;  // the header's address, which plays no part
+    Bytes data;
+    std::int32_t byte_offset;
+    std::vector<std::uint16_t> before;
+    std::size_t words;
+    bool loads;
+    std::vector<std::uint16_t> after;
+  };
+  const Case cases[] = {
+      // An odd length: the last word's high byte is untouched.
+      {"low byte first",
+       0,
+       0,
+       {0x34, 0x12, 0x78},
+       0,
+       {0xFFFF, 0xFFFF, 0xFFFF},
+       3,
+       true,
+       {0x1234, 0xFF78, 0xFFFF}},
+      {"from a byte offset",
+       0xA000,
+       0x100,
+       {0xAB, 0xCD},
+       3,
+       {0, 0, 0, 0},
+       4,
+       true,
+       {0, 0xAB00, 0x00CD, 0}},
+      {"cut at its end", 0, 0, {1, 2, 3, 4, 5, 6}, 2, {0, 0, 0}, 2, true, {0, 0x0201, 0}},
+      {"offset past the end", 0, 0, {1, 2}, 4, {7, 7}, 2, false, {7, 7}},
+      {"offset far past the end", 0, 0, {1, 2}, 5, {7, 7}, 2, false, {7, 7}},
+      {"offset below the start", 0, 0, {1, 2}, -1, {7, 7}, 2, false, {7, 7}},
+      {"offset huge", 0, 0, {1, 2}, 1 << 30, {7, 7}, 2, false, {7, 7}},
+      {"the very last byte", 0, 0, {9}, 3, {7, 7}, 2, true, {7, 0x0907}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::int16_t> storage;
+    for (const std::uint16_t word : c.before) storage.push_back(static_cast<std::int16_t>(word));
+    const std::span<std::int16_t> array(storage.data(), c.words);
+    EXPECT_EQ(load_block_to_array(block_at(c.segment, c.offset, c.data), array, c.byte_offset),
+              c.loads);
+    std::vector<std::uint16_t> after;
+    for (const std::int16_t word : storage) after.push_back(static_cast<std::uint16_t>(word));
+    EXPECT_EQ(after, c.after);
   }
-  EXPECT_TRUE(load_block_to_array(block_at(0, 0, {9}), array, 3));  // the very last byte
-  EXPECT_EQ(static_cast<std::uint16_t>(array[1]), 0x0907);
 }
 
 TEST_F(BlockLoadTest, AWholePictureFileGoesOnTheScreen) {

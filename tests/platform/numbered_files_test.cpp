@@ -6,6 +6,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -82,55 +84,119 @@ TEST_F(NumberedFilesTest, ANumberOutOfRangeLeavesItsTargetButIsUsedUp) {
   EXPECT_EQ(value, 7);
 }
 
-TEST_F(NumberedFilesTest, TextModeIsRefusedForAMissingFileAndCreatesNothing) {
-  fs::create_directories(root.path() / "data" / "menus");
-  EXPECT_FALSE(files.open("data\\menus\\menu.009", 1, FileMode::kText));
-  EXPECT_FALSE(files.is_open(1));
-  EXPECT_FALSE(fs::exists(root.path() / "data" / "menus" / "menu.009"));
-}
+// Opening, in either mode, a file that is missing, cannot be created or cannot be written.
+struct OpenCase {
+  const char* name;
+  const char* folder;      // made first, or nothing
+  bool folder_locked;      // and then nothing can be created in it
+  const char* unwritable;  // a file of the three bytes 1, 2, 3 made first and left read-only
+  const char* dos_name;
+  FileMode mode;
+  bool opens;
+  std::int32_t length;  // once open
+  Bytes read;           // once open: what the first read of that many bytes gives
+  const char* left;     // what is under the game's directory after the file is closed
+  std::optional<std::uintmax_t> left_size;  // its size, or nothing when it is not there
+};
 
-TEST_F(NumberedFilesTest, BinaryModeLeavesAMissingFileBehindEmpty) {
-  fs::create_directories(root.path() / "data" / "images");
-  ASSERT_TRUE(files.open("data\\images\\Nothing.PAL", 1, FileMode::kBinary));
-  EXPECT_EQ(files.length(1), 0);
-  EXPECT_EQ(read(1, 3), Bytes(3, 0));  // all past the end
-  files.close(1);
-  const auto left = root.path() / "data" / "images" / "Nothing.PAL";
-  ASSERT_TRUE(fs::is_regular_file(left));
-  EXPECT_EQ(fs::file_size(left), 0u);
-}
+const OpenCase kOpenCases[] = {
+    {"TextModeIsRefusedForAMissingFileAndCreatesNothing",
+     "data/menus",
+     false,
+     nullptr,
+     "data\\menus\\menu.009",
+     FileMode::kText,
+     false,
+     0,
+     {},
+     "data/menus/menu.009",
+     std::nullopt},
+    {"BinaryModeLeavesAMissingFileBehindEmpty", "data/images", false, nullptr,
+     "data\\images\\Nothing.PAL", FileMode::kBinary, true, 0, Bytes(3, 0),  // all past the end
+     "data/images/Nothing.PAL", 0},
+    {"BinaryModeIsRefusedWhenTheFileCannotBeCreated",
+     nullptr,
+     false,
+     nullptr,
+     "nodir\\x.PAL",
+     FileMode::kBinary,
+     false,
+     0,
+     {},
+     "nodir",
+     std::nullopt},
+    {"BinaryModeIsRefusedInADirectoryThatCannotBeWritten",
+     "locked",
+     true,
+     nullptr,
+     "LOCKED\\x.PAL",
+     FileMode::kBinary,
+     false,
+     0,
+     {},
+     "locked/x.PAL",
+     std::nullopt},
+    {"AFileThatCannotBeWrittenIsOpenedForReading",
+     nullptr,
+     false,
+     "ro.pal",
+     "RO.PAL",
+     FileMode::kBinary,
+     true,
+     3,
+     {1, 2, 3},
+     "ro.pal",
+     3},
+};
 
-TEST_F(NumberedFilesTest, BinaryModeIsRefusedWhenTheFileCannotBeCreated) {
-  EXPECT_FALSE(files.open("nodir\\x.PAL", 1, FileMode::kBinary));
-  EXPECT_FALSE(files.is_open(1));
-  EXPECT_FALSE(fs::exists(root.path() / "nodir"));
-  EXPECT_FALSE(read(1, 2).has_value());
-}
+// A case is named by its name alone, in test names and messages.
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(NumberedFilesTest, BinaryModeIsRefusedInADirectoryThatCannotBeWritten) {
-  const auto locked = root.path() / "locked";
-  fs::create_directories(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  const bool writable = std::ofstream(locked / "probe").good();
-  if (writable) {
-    fs::remove(locked / "probe");
-    fs::permissions(locked, fs::perms::owner_all);
-    GTEST_SKIP() << "permissions do not stop this user from writing";
+class NumberedFilesOpenTest : public NumberedFilesTest,
+                              public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(NumberedFilesOpenTest, OpensOrRefusesAndLeavesTheFileSystemSo) {
+  const OpenCase& c = GetParam();
+  const fs::path folder = c.folder ? root.path() / c.folder : fs::path();
+  if (c.folder) fs::create_directories(folder);
+  if (c.folder_locked) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool writable = std::ofstream(folder / "probe").good();
+    if (writable) {
+      fs::remove(folder / "probe");
+      fs::permissions(folder, fs::perms::owner_all);
+      GTEST_SKIP() << "permissions do not stop this user from writing";
+    }
   }
-  EXPECT_FALSE(files.open("LOCKED\\x.PAL", 1, FileMode::kBinary));
-  EXPECT_FALSE(files.is_open(1));
-  EXPECT_FALSE(fs::exists(locked / "x.PAL"));
-  fs::permissions(locked, fs::perms::owner_all);
+  if (c.unwritable)
+    fs::permissions(root.write(c.unwritable, "\x01\x02\x03"), fs::perms::owner_read);
+
+  ASSERT_EQ(files.open(c.dos_name, 1, c.mode), c.opens);
+  EXPECT_EQ(files.is_open(1), c.opens);
+  if (c.opens) {
+    EXPECT_EQ(files.length(1), c.length);
+    EXPECT_EQ(read(1, c.read.size()), c.read);
+  } else {
+    EXPECT_FALSE(read(1, 2).has_value());
+  }
+  files.close(1);
+
+  const fs::path left = root.path() / c.left;
+  if (c.left_size) {
+    ASSERT_TRUE(fs::is_regular_file(left));
+    EXPECT_EQ(fs::file_size(left), *c.left_size);
+  } else {
+    EXPECT_FALSE(fs::exists(left));
+  }
+  if (c.folder_locked) fs::permissions(folder, fs::perms::owner_all);
+  if (c.unwritable) fs::permissions(root.path() / c.unwritable, fs::perms::owner_all);
 }
 
-TEST_F(NumberedFilesTest, AFileThatCannotBeWrittenIsOpenedForReading) {
-  const auto file = root.write("ro.pal", "\x01\x02\x03");
-  fs::permissions(file, fs::perms::owner_read);
-  ASSERT_TRUE(files.open("RO.PAL", 1, FileMode::kBinary));
-  EXPECT_EQ(read(1, 3), (Bytes{1, 2, 3}));
-  files.close(1);
-  fs::permissions(file, fs::perms::owner_all);
-}
+INSTANTIATE_TEST_SUITE_P(MissingOrUnwritable, NumberedFilesOpenTest,
+                         ::testing::ValuesIn(kOpenCases),
+                         [](const ::testing::TestParamInfo<OpenCase>& c) {
+                           return std::string(c.param.name);
+                         });
 
 TEST_F(NumberedFilesTest, ANumberAlreadyOpenIsRefusedAndItsFileStaysOpen) {
   root.write("first.txt", "1,2\r\n");

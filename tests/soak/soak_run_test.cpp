@@ -3,11 +3,7 @@
 // same last map screen; a run five times longer needs no more memory. The long form is
 // bench/soak.sh.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -29,42 +25,6 @@ constexpr std::int64_t kKeys = 5000;
 
 const fs::path kBuild = fs::path(VEMKO_BINARY).parent_path();
 
-struct MeasuredRun {
-  int status = -1;
-  long max_rss_kib = 0;
-};
-
-// Runs the program in `dir` with `args`, output to run.out and run.err there, and reports how
-// it ended and the most memory it held.
-MeasuredRun run_measured(const fs::path& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv_strings = {VEMKO_BINARY};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_strings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out = (dir / "run.out").string(), err = (dir / "run.err").string();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(dir.c_str()) != 0 || in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(127);
-    dup2(in_fd, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  MeasuredRun run;
-  if (pid < 0) return run;
-  int raw = 0;
-  rusage usage{};
-  if (wait4(pid, &raw, 0, &usage) != pid) return run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.max_rss_kib = usage.ru_maxrss;
-  return run;
-}
-
 class SoakRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,10 +34,10 @@ class SoakRunTest : public ::testing::Test {
   }
 
   // Plays `keys` keys of the seed's script in a folder of its own, "run/NAME".
-  MeasuredRun play(const std::string& name, std::int64_t keys) {
+  testing::ProgramRun play(const std::string& name, std::int64_t keys) {
     const fs::path run_dir = dir.path() / name;
     dir.write(name + "/soak.keys", tools::soak_script(keys, kSeed));
-    return run_measured(
+    return testing::run_vemko(
         run_dir, {"--root", (kBuild / "game").string(), "--cd",
                   (kBuild / "disc/vemko.cue").string(), "--keys", "soak.keys", "--shots", "shots"});
   }
@@ -89,8 +49,8 @@ class SoakRunTest : public ::testing::Test {
 };
 
 TEST_F(SoakRunTest, TwoRunsOfTheSameScriptEndAlikeOnTheClosingScreen) {
-  const MeasuredRun first = play("first", kKeys);
-  const MeasuredRun second = play("second", kKeys);
+  const testing::ProgramRun first = play("first", kKeys);
+  const testing::ProgramRun second = play("second", kKeys);
   ASSERT_EQ(first.status, 0) << file("first/run.err");
   ASSERT_EQ(second.status, 0) << file("second/run.err");
   EXPECT_EQ(file("first/run.err"), "");
@@ -110,8 +70,8 @@ TEST_F(SoakRunTest, TwoRunsOfTheSameScriptEndAlikeOnTheClosingScreen) {
 }
 
 TEST_F(SoakRunTest, AFiveTimesLongerRunNeedsNoMoreMemory) {
-  const MeasuredRun short_run = play("short", kKeys / 5);
-  const MeasuredRun long_run = play("long", kKeys);
+  const testing::ProgramRun short_run = play("short", kKeys / 5);
+  const testing::ProgramRun long_run = play("long", kKeys);
   ASSERT_EQ(short_run.status, 0) << file("short/run.err");
   ASSERT_EQ(long_run.status, 0) << file("long/run.err");
   ASSERT_GT(short_run.max_rss_kib, 0);

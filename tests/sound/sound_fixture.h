@@ -11,13 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/game.h"
 #include "hardware/dma8237.h"
-#include "hardware/machine.h"
 #include "hardware/sound_blaster.h"
-#include "host/headless_host.h"
-#include "platform/platform.h"
-#include "support/temp_dir.h"
+#include "support/game_fixture.h"
 #include "support/text_rows.h"
 
 namespace vemko::testing {
@@ -42,15 +38,11 @@ inline std::map<std::string, std::string> BlasterEnvironment(std::optional<std::
   return environment;
 }
 
-class SoundRig {
+class SoundRig : public GameRig {
  public:
   explicit SoundRig(std::optional<std::string> blaster = "A220 I5 D1 T3", bool card_present = true)
-      : machine(clock, hw::MachineConfig{card_present}),
-        host(machine, {}, root.path()),
-        platform(machine, host,
-                 platform::PlatformConfig{root.path(), BlasterEnvironment(blaster), ""}),
-        game(platform) {
-    CreateSharedArrays(game);
+      : GameRig({.machine = hw::MachineConfig{card_present},
+                 .environment = BlasterEnvironment(blaster)}) {
     machine.ports().set_observer([this](const hw::PortAccess& a) {
       accesses.push_back({a.is_write, a.port, a.value});
     });
@@ -75,12 +67,6 @@ class SoundRig {
   // A text-mode row as characters, trailing blanks cut.
   std::string text_row(int row) const { return TextRow(machine.memory(), row); }
 
-  TempDir root;
-  hw::VirtualClock clock;
-  hw::Machine machine;
-  host::HeadlessHost host;
-  platform::Platform platform;
-  Game game;
   hw::Dma8237& dma = machine.dma();
   hw::SoundBlaster* card = machine.sound_card();
   std::vector<Access> accesses;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,13 +24,21 @@ inline constexpr hw::BiosKey kDown{0, 0x50};
 inline constexpr hw::BiosKey kLeft{0, 0x4B};
 inline constexpr hw::BiosKey kRight{0, 0x4D};
 
-class GameFixture : public ::testing::Test {
- protected:
-  explicit GameFixture(double clock_start_s = 12 * 3600.0)
-      : clock(clock_start_s),
-        machine(clock),
+// What a game's machine is made with; the defaults are what most tests want.
+struct GameSetup {
+  double clock_start_s = 12 * 3600.0;
+  hw::MachineConfig machine = {};
+  std::map<std::string, std::string> environment = {};  // the game's environment
+};
+
+// The game and everything under it, for a test that makes one or several.
+class GameRig {
+ public:
+  explicit GameRig(const GameSetup& setup = {})
+      : clock(setup.clock_start_s),
+        machine(clock, setup.machine),
         host(machine, {}, root.path()),
-        platform(machine, host, platform::PlatformConfig{root.path(), {}, ""}),
+        platform(machine, host, platform::PlatformConfig{root.path(), setup.environment, ""}),
         game(platform) {
     CreateSharedArrays(game);
   }
@@ -60,6 +69,13 @@ class GameFixture : public ::testing::Test {
 
  private:
   double last_key_at_s_ = 0;
+};
+
+// A test over one game.
+class GameFixture : public ::testing::Test, public GameRig {
+ protected:
+  explicit GameFixture(double clock_start_s = 12 * 3600.0)
+      : GameRig({.clock_start_s = clock_start_s}) {}
 };
 
 }  // namespace vemko::testing

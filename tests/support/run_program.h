@@ -1,20 +1,38 @@
 #pragma once
-// Runs the built program as a player would, and collects what it said and how it ended.
+// Runs the built program as a player would, and collects what it said and how it ended. The
+// program is started by fork and exec with its arguments as they are, so no shell reads them.
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace vemko::testing {
 
 struct ProgramRun {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended it or it could not start
   std::string out;
   std::string err;
+  long max_rss_kib = 0;  // the most memory it held
+};
+
+// What a run changes around the program: its environment, and how long it may run.
+struct RunOptions {
+  std::vector<std::string> unset = {};                        // variables taken away
+  std::vector<std::pair<std::string, std::string>> set = {};  // variables given, over any there
+  std::optional<std::chrono::milliseconds> time_limit = {};   // then SIGTERM, as `timeout` sends
 };
 
 inline std::string read_file(const std::filesystem::path& path) {
@@ -24,16 +42,66 @@ inline std::string read_file(const std::filesystem::path& path) {
   return s.str();
 }
 
-// Runs `vemko ARGS` in `dir` with `env_prefix` (e.g. "env -u DISPLAY") before it; no input.
-inline ProgramRun run_vemko(const std::filesystem::path& dir, const std::string& args,
-                            const std::string& env_prefix = "") {
+// This process's environment with `options` applied, as "NAME=value" strings.
+inline std::vector<std::string> program_environment(const RunOptions& options) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    const std::string name = variable.substr(0, variable.find('='));
+    const bool dropped =
+        std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end() ||
+        std::any_of(options.set.begin(), options.set.end(),
+                    [&name](const auto& given) { return given.first == name; });
+    if (!dropped) environment.push_back(variable);
+  }
+  for (const auto& [name, value] : options.set) environment.push_back(name + "=" + value);
+  return environment;
+}
+
+// Runs `vemko ARGS` in `dir`, with no input, its output in run.out and run.err there.
+inline ProgramRun run_vemko(const std::filesystem::path& dir, std::vector<std::string> args,
+                            const RunOptions& options = {}) {
+  // Everything the child needs is made before the fork: after it, the child only opens and execs.
+  args.insert(args.begin(), VEMKO_BINARY);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = program_environment(options);
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const auto out = dir / "run.out", err = dir / "run.err";
-  const std::string command = "cd '" + dir.string() + "' && " + env_prefix +
-                              " '" VEMKO_BINARY "' " + args + " </dev/null >'" + out.string() +
-                              "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
+
   ProgramRun run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in_fd = open("/dev/null", O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.c_str()) != 0 || in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(127);
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (pid < 0) return run;
+
+  // Waits for its end; past the time limit, for the end that SIGTERM brings.
+  int raw = 0;
+  rusage usage{};
+  pid_t ended = 0;
+  if (options.time_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + *options.time_limit;
+    while ((ended = wait4(pid, &raw, WNOHANG, &usage)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) kill(pid, SIGTERM);
+  }
+  if (ended == 0) ended = wait4(pid, &raw, 0, &usage);
+  if (ended != pid) return run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.max_rss_kib = usage.ru_maxrss;
   run.out = read_file(out);
   run.err = read_file(err);
   return run;

@@ -1,4 +1,5 @@
-// Disc images from CUE sheets: libcue reads the sheet, libsndfile the audio-file tracks.
+// Disc images from CUE sheets: libcue reads the sheet, cue_text.h what libcue leaves out, and
+// libsndfile the audio-file tracks.
 
 #include "media/cue_sheet.h"
 
@@ -8,14 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 
 #include "hardware/audio_source.h"
+#include "media/cue_text.h"
 #include "media/track_file.h"
 
 namespace vemko::media {
@@ -94,43 +94,6 @@ struct CdDeleter {
   void operator()(Cd* cd) const { cd_delete(cd); }
 };
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// libcue keeps each FILE line's type to itself; the sheet's own lines give it: file name, as
-// libcue reports it, to the type word in upper case.
-std::map<std::string, std::string> file_types(const std::string& sheet) {
-  std::map<std::string, std::string> types;
-  std::istringstream lines(sheet);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t at = line.find_first_not_of(" \t");
-    if (at == std::string::npos || upper(line.substr(at, 5)) != "FILE ") continue;
-    at = line.find_first_not_of(" \t", at + 5);
-    if (at == std::string::npos) continue;
-    std::string name;
-    std::size_t after;
-    if (line[at] == '"') {
-      const std::size_t close = line.find('"', at + 1);
-      if (close == std::string::npos) continue;
-      name = line.substr(at + 1, close - at - 1);
-      after = close + 1;
-    } else {
-      after = line.find_first_of(" \t", at);
-      if (after == std::string::npos) continue;
-      name = line.substr(at, after - at);
-    }
-    std::istringstream rest(line.substr(after));
-    std::string type;
-    rest >> type;
-    types[name] = upper(type);
-  }
-  return types;
-}
-
 // The bytes of one sector of a track's mode, as it lies in a BINARY file.
 int sector_bytes_of(TrackMode mode) {
   switch (mode) {
@@ -177,17 +140,17 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
   if (!in) return fail("cannot open the CUE sheet");
   const std::string sheet{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (sheet.find('\0') != std::string::npos) return fail("not a CUE sheet (it holds binary data)");
+  const CueText text = read_cue_text(sheet);
 
   std::unique_ptr<Cd, CdDeleter> cd;
   {
     StderrSilenced quiet;
-    cd.reset(cue_parse_string(sheet.c_str()));
+    cd.reset(cue_parse_string(text.sheet.c_str()));
   }
   if (!cd) return fail("not a CUE sheet that can be read (a bad line, or an unknown track type)");
   const int track_count = cd_get_ntrack(cd.get());
   if (track_count < 1) return fail("the CUE sheet has no tracks");
 
-  const auto types = file_types(sheet);
   const auto folder = cue_path.parent_path();
   std::vector<std::unique_ptr<TrackFile>> files;
   std::map<std::string, int> file_of_name;
@@ -203,8 +166,8 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
 
     auto found = file_of_name.find(name);
     if (found == file_of_name.end()) {
-      const auto type = types.find(name);
-      const std::string type_word = type == types.end() ? std::string{} : type->second;
+      const auto type = text.types.find(name);
+      const std::string type_word = type == text.types.end() ? std::string{} : type->second;
       const auto path = folder / name;
       TrackFileOpening opening =
           type_word == "BINARY" || type_word == "MOTOROLA"

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "support/disc_files.h"
 #include "support/temp_dir.h"
@@ -20,10 +25,12 @@ using testing::pattern_sample;
 using testing::read_sector;
 using testing::Sector;
 
-// Whether a sector read holds file sector `file_sector` of a pattern file.
-::testing::AssertionResult holds_pattern(const Sector& samples, std::int64_t file_sector) {
+// Whether a sector read holds file sector `file_sector` of a pattern file: its first `frames`
+// frames, and silence after them.
+::testing::AssertionResult holds_pattern(const Sector& samples, std::int64_t file_sector,
+                                         int frames = kSectorFrames) {
   for (int f = 0; f < kSectorFrames; ++f) {
-    const float left = pattern_sample(file_sector, f) / 32768.0f;
+    const float left = f < frames ? pattern_sample(file_sector, f) / 32768.0f : 0.0f;
     if (samples[2 * f] != left || samples[2 * f + 1] != -left) {
       return ::testing::AssertionFailure()
              << "frame " << f << " is " << samples[2 * f] << ", " << samples[2 * f + 1]
@@ -153,6 +160,66 @@ TEST(DiscImageTest, TheFirstTracksPregapLiesBeforeSectorZero) {
   EXPECT_TRUE(holds_pattern(read_sector(*opening.disc, 0), 150));
 }
 
+// Sheets and files as rippers, editors and copies between systems leave them: each opens with the
+// tracks a burner would write from it, and each sector comes from where the sheet puts it.
+TEST(DiscImageTest, DiscsAsRipsHaveThemOpenWithTheirTrackLayout) {
+  struct Held {
+    std::int32_t disc_sector;
+    std::int64_t pattern_sector;  // the pattern files' sectors are numbered apart, file by file
+    int frames = kSectorFrames;   // the rest of the sector silent
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const testing::TempDir&)> files;
+    std::string sheet;
+    std::vector<DiscTrack> tracks;
+    std::vector<Held> sectors;
+  };
+  const auto bin = [](const char* name, int sectors) {
+    return [=](const testing::TempDir& dir) { testing::write_pattern_bin(dir, name, sectors); };
+  };
+  const Case cases[] = {
+      {"a byte-order mark before a BINARY file",
+       bin("disc.bin", 4),
+       "\xEF\xBB\xBF"
+       "FILE \"disc.bin\" BINARY\r\n"
+       "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+       "  TRACK 02 AUDIO\r\n    INDEX 01 00:00:02\r\n",
+       {{1, true, 0, 0, 2}, {2, true, 2, 2, 4}},
+       {{1, 1}, {3, 3}}},
+      {"type words in lower case, and WAV for WAVE",
+       [](const testing::TempDir& dir) {
+         testing::write_pattern_bin(dir, "a.bin", 2);
+         testing::write_pattern_sound(dir, "b.wav", SF_FORMAT_WAV, 2, 100);
+         testing::write_pattern_sound(dir, "c.wav", SF_FORMAT_WAV, 1, 200);
+       },
+       "FILE a.bin binary\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+       "FILE b.wav wave\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+       "FILE c.wav WAV\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n",
+       {{1, true, 0, 0, 2}, {2, true, 2, 2, 4}, {3, true, 4, 4, 5}},
+       {{1, 1}, {3, 101}, {4, 200}}},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    c.files(dir);
+    DiscOpening opening = open_disc_image(dir.write("disc.cue", c.sheet));
+    ASSERT_TRUE(opening.disc) << c.what << ": " << opening.error;
+    const auto& tracks = opening.disc->tracks();
+    ASSERT_EQ(tracks.size(), c.tracks.size()) << c.what;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      EXPECT_EQ(tracks[i].number, c.tracks[i].number) << c.what;
+      EXPECT_EQ(tracks[i].first_sector, c.tracks[i].first_sector) << c.what << ", " << i + 1;
+      EXPECT_EQ(tracks[i].start_sector, c.tracks[i].start_sector) << c.what << ", " << i + 1;
+      EXPECT_EQ(tracks[i].end_sector, c.tracks[i].end_sector) << c.what << ", " << i + 1;
+    }
+    for (const Held& held : c.sectors) {
+      EXPECT_TRUE(holds_pattern(read_sector(*opening.disc, held.disc_sector), held.pattern_sector,
+                                held.frames))
+          << c.what << ", sector " << held.disc_sector;
+    }
+  }
+}
+
 TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit) {
   struct Case {
     const char* what;
@@ -169,6 +236,8 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
       {"a BIN of part of a sector", "FILE \"short.bin\" BINARY\n" + audio_track, "short.bin"},
       {"an audio file libsndfile cannot open", "FILE \"noise.wav\" WAVE\n" + audio_track,
        "noise.wav"},
+      // libcue drops a FILE line whose type it does not know: the track has no file.
+      {"an unknown type word", "FILE \"good.bin\" BINRAY\n" + audio_track, "track 1 has no FILE"},
       {"an audio file at 48000 Hz", "FILE \"fast.wav\" WAVE\n" + audio_track, "fast.wav"},
       {"a track past its file's end",
        "FILE \"good.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:09\n", "track 1"},

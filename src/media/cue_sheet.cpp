@@ -17,6 +17,7 @@
 #include "hardware/audio_source.h"
 #include "media/cue_text.h"
 #include "media/track_file.h"
+#include "media/track_file_path.h"
 
 namespace vemko::media {
 
@@ -168,7 +169,7 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
     if (found == file_of_name.end()) {
       const auto type = text.types.find(name);
       const std::string type_word = type == text.types.end() ? std::string{} : type->second;
-      const auto path = folder / name;
+      const auto path = find_track_file(folder, name);
       TrackFileOpening opening =
           type_word == "BINARY" || type_word == "MOTOROLA"
               ? open_raw_track_file(path, sector_bytes_of(mode), type_word == "MOTOROLA")

@@ -198,6 +198,18 @@ TEST(DiscImageTest, DiscsAsRipsHaveThemOpenWithTheirTrackLayout) {
        "FILE c.wav WAV\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n",
        {{1, true, 0, 0, 2}, {2, true, 2, 2, 4}, {3, true, 4, 4, 5}},
        {{1, 1}, {3, 101}, {4, 200}}},
+      {"file names in another case than on disk, the exact name first",
+       [](const testing::TempDir& dir) {
+         testing::write_pattern_bin(dir, "track01.bin", 2);
+         testing::write_pattern_sound(dir, "track02.wav", SF_FORMAT_WAV, 1, 100);
+         testing::write_pattern_sound(dir, "TRACK02.WAV", SF_FORMAT_WAV, 1, 300);
+         testing::write_pattern_sound(dir, "CD1/track03.wav", SF_FORMAT_WAV, 1, 400);
+       },
+       "FILE \"TRACK01.BIN\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+       "FILE \"track02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+       "FILE \"cd1/Track03.Wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n",
+       {{1, true, 0, 0, 2}, {2, true, 2, 2, 3}, {3, true, 3, 3, 4}},
+       {{0, 0}, {2, 100}, {3, 400}}},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -236,9 +248,10 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
       {"a BIN of part of a sector", "FILE \"short.bin\" BINARY\n" + audio_track, "short.bin"},
       {"an audio file libsndfile cannot open", "FILE \"noise.wav\" WAVE\n" + audio_track,
        "noise.wav"},
+      {"an audio file at 48000 Hz", "FILE \"fast.wav\" WAVE\n" + audio_track, "fast.wav"},
+      {"a name in no case on disk", "FILE \"GONE.WAV\" WAVE\n" + audio_track, "GONE.WAV"},
       // libcue drops a FILE line whose type it does not know: the track has no file.
       {"an unknown type word", "FILE \"good.bin\" BINRAY\n" + audio_track, "track 1 has no FILE"},
-      {"an audio file at 48000 Hz", "FILE \"fast.wav\" WAVE\n" + audio_track, "fast.wav"},
       {"a track past its file's end",
        "FILE \"good.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:09\n", "track 1"},
       {"no tracks", "REM nothing here\n", "disc.cue"},

@@ -172,7 +172,8 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
       const auto path = find_track_file(folder, name);
       TrackFileOpening opening =
           type_word == "BINARY" || type_word == "MOTOROLA"
-              ? open_raw_track_file(path, sector_bytes_of(mode), type_word == "MOTOROLA")
+              ? open_raw_track_file(path, sector_bytes_of(mode), type_word == "MOTOROLA",
+                                    ShortLastSector::kPadded)
               : open_sound(path);
       if (!opening.file) return fail(opening.error);
       files.push_back(std::move(opening.file));

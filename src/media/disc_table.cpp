@@ -80,7 +80,8 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
   const std::int32_t disc_first = tracks.front().first_sector;
   const std::int32_t disc_sectors = tracks.back().end_sector - disc_first;
   TrackFileOpening opening =
-      open_raw_track_file(table_path.parent_path() / file_name, hw::kAudioSectorBytes, false);
+      open_raw_track_file(table_path.parent_path() / file_name, hw::kAudioSectorBytes, false,
+                          ShortLastSector::kRefused);
   if (!opening.file) return fail(opening.error);
   if (opening.file->sectors() < disc_sectors)
     return fail("the tracks run past the end of the file");

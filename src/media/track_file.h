@@ -30,10 +30,16 @@ struct TrackFileOpening {
   std::string error;  // one line, when file is null
 };
 
+// What to do with a raw file whose size is not a whole number of sectors.
+enum class ShortLastSector {
+  kRefused,  // the file is damaged: refused
+  kPadded,   // the last sector is filled up with silence, as players do with ripped BINs
+};
+
 // A file of raw sectors: BINARY (little-endian samples) or MOTOROLA (big-endian), of
-// sector_bytes each; refused when it cannot be opened or is not a whole number of sectors.
+// sector_bytes each; refused when it cannot be opened.
 TrackFileOpening open_raw_track_file(const std::filesystem::path& path, int sector_bytes,
-                                     bool big_endian);
+                                     bool big_endian, ShortLastSector short_last_sector);
 
 // A path as the reasons quote it. A sheet's file name can hold any byte, line ends included; the
 // reason stays one line.

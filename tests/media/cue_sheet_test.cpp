@@ -210,6 +210,14 @@ TEST(DiscImageTest, DiscsAsRipsHaveThemOpenWithTheirTrackLayout) {
        "FILE \"cd1/Track03.Wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n",
        {{1, true, 0, 0, 2}, {2, true, 2, 2, 3}, {3, true, 3, 3, 4}},
        {{0, 0}, {2, 100}, {3, 400}}},
+      {"a BIN that is not a whole number of sectors",
+       [](const testing::TempDir& dir) {
+         const auto path = testing::write_pattern_bin(dir, "short.bin", 3);
+         std::filesystem::resize_file(path, 2 * 2352 + 100 * 4);
+       },
+       "FILE \"short.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+       {{1, true, 0, 0, 3}},
+       {{1, 1}, {2, 2, 100}}},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -245,7 +253,6 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
       {"a bad track type", "FILE \"good.bin\" BINARY\n  TRACK 01 SOUNDS\n    INDEX 01 00:00:00\n",
        "disc.cue"},
       {"garbage", "\x01\x02 this is {not} a sheet\n\x7f\x80\xff", "disc.cue"},
-      {"a BIN of part of a sector", "FILE \"short.bin\" BINARY\n" + audio_track, "short.bin"},
       {"an audio file libsndfile cannot open", "FILE \"noise.wav\" WAVE\n" + audio_track,
        "noise.wav"},
       {"an audio file at 48000 Hz", "FILE \"fast.wav\" WAVE\n" + audio_track, "fast.wav"},
@@ -265,7 +272,6 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
   for (const Case& c : cases) {
     testing::TempDir dir;
     testing::write_pattern_bin(dir, "good.bin", 3);
-    dir.write("short.bin", std::string(2352 * 2 + 100, '\0'));
     dir.write("noise.wav", "RIFF this is not a wave file at all");
     testing::write_wav(dir, "fast.wav", 4800, 2, 48000, [](std::int64_t, int) { return 0.0; });
     const auto cue = c.sheet.empty() ? dir.path() / "disc.cue" : dir.write("disc.cue", c.sheet);

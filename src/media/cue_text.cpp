@@ -1,6 +1,7 @@
 #include "media/cue_text.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace vemko::media {
 
@@ -55,6 +56,7 @@ bool read_file_line(std::string_view line, std::size_t at, FileLine& out) {
 CueText read_cue_text(std::string_view sheet) {
   if (sheet.starts_with(kByteOrderMark)) sheet.remove_prefix(kByteOrderMark.size());
   CueText text;
+  std::string file_in_force;
   std::size_t begin = 0;
   while (begin < sheet.size()) {
     std::size_t end = sheet.find('\n', begin);
@@ -73,6 +75,15 @@ CueText read_cue_text(std::string_view sheet) {
       if (type == "WAV") type = "WAVE";
       line.replace(file.type_at, file.type_length, type);
       text.types[file.name] = type;
+      file_in_force = file.name;
+    } else if (keyword == "TRACK") {
+      text.tracks.emplace_back();
+    } else if (keyword == "INDEX" && !text.tracks.empty()) {
+      const std::string_view word = word_at(body, at);
+      int number = -1;
+      std::from_chars(word.data(), word.data() + word.size(), number);
+      if (number == 0) text.tracks.back().at_index_0 = file_in_force;
+      if (number == 1) text.tracks.back().at_index_1 = file_in_force;
     }
     text.sheet += line;
   }

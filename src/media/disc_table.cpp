@@ -88,11 +88,14 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
 
   std::vector<std::unique_ptr<TrackFile>> files;
   files.push_back(std::move(opening.file));
-  std::vector<FileDiscImage::Layout> layout;
+  std::vector<FileDiscImage::Stretch> stretches;
   for (const hw::DiscTrack& track : tracks) {
-    layout.push_back({track, 0, track.first_sector - disc_first, 0});
+    stretches.push_back({track.first_sector, track.end_sector - track.first_sector, 0,
+                         track.first_sector - disc_first});
   }
-  return {std::make_unique<FileDiscImage>(std::move(files), std::move(layout)), {}};
+  return {
+      std::make_unique<FileDiscImage>(std::move(files), std::move(tracks), std::move(stretches)),
+      {}};
 }
 
 std::string write_disc_table(hw::DiscImage& disc, const std::filesystem::path& table_path,

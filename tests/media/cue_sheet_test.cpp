@@ -218,6 +218,37 @@ TEST(DiscImageTest, DiscsAsRipsHaveThemOpenWithTheirTrackLayout) {
        "FILE \"short.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
        {{1, true, 0, 0, 3}},
        {{1, 1}, {2, 2, 100}}},
+      // Each gap lies at the end of the file before; a burner writes it as the next track's
+      // pregap. Track 4's FILE comes after its TRACK line with no gap at all.
+      {"gaps appended to the track before, in WAV and FLAC files",
+       [](const testing::TempDir& dir) {
+         testing::write_pattern_sound(dir, "01.wav", SF_FORMAT_WAV, 10, 100);
+         testing::write_pattern_sound(dir, "02.flac", SF_FORMAT_FLAC, 8, 200);
+         testing::write_pattern_sound(dir, "03.wav", SF_FORMAT_WAV, 5, 300);
+         testing::write_pattern_sound(dir, "04.wav", SF_FORMAT_WAV, 2, 400);
+       },
+       "FILE \"01.wav\" WAVE\n"
+       "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+       "  TRACK 02 AUDIO\n    INDEX 00 00:00:07\n"
+       "FILE \"02.flac\" WAVE\n    INDEX 01 00:00:00\n"
+       "  TRACK 03 AUDIO\n    INDEX 00 00:00:06\n"
+       "FILE \"03.wav\" WAVE\n    INDEX 01 00:00:00\n"
+       "  TRACK 04 AUDIO\n"
+       "FILE \"04.wav\" WAVE\n    INDEX 01 00:00:00\n",
+       // 01.wav's 10 sectors: 7 of track 1, 3 of track 2's pregap; 02.flac's 8: 6 of track 2,
+       // 2 of track 3's pregap; 03.wav's 5: track 3; 04.wav's 2: track 4.
+       {{1, true, 0, 0, 7}, {2, true, 7, 10, 16}, {3, true, 16, 18, 23}, {4, true, 23, 23, 25}},
+       {{6, 106},
+        {7, 107},
+        {9, 109},
+        {10, 200},
+        {15, 205},
+        {16, 206},
+        {17, 207},
+        {18, 300},
+        {22, 304},
+        {23, 400},
+        {24, 401}}},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -259,6 +290,12 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
       {"a name in no case on disk", "FILE \"GONE.WAV\" WAVE\n" + audio_track, "GONE.WAV"},
       // libcue drops a FILE line whose type it does not know: the track has no file.
       {"an unknown type word", "FILE \"good.bin\" BINRAY\n" + audio_track, "track 1 has no FILE"},
+      // A gap appended to the track before that its file does not hold.
+      {"a gap past the end of the file before",
+       "FILE \"good.bin\" BINARY\n" + audio_track +
+           "  TRACK 02 AUDIO\n    INDEX 00 00:00:04\nFILE \"GOOD.BIN\" BINARY\n"
+           "    INDEX 01 00:00:00\n",
+       "track 1 runs past the end of its file"},
       {"a track past its file's end",
        "FILE \"good.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:09\n", "track 1"},
       {"no tracks", "REM nothing here\n", "disc.cue"},

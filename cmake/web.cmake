@@ -28,7 +28,7 @@ foreach(folder hardware media platform game screen sound cdaudio world app host/
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
   list(APPEND web_sources ${found})
 endforeach()
-list(FILTER web_sources EXCLUDE REGEX "/media/cue_sheet\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/media/(cue_sheet|sound_track_file)\\.cpp$")
 foreach(file cp437 command_line frame_render game_environment headless_host key_names key_script
              window_layout)
   list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/host/${file}.cpp)

@@ -1,11 +1,10 @@
 // Disc images from CUE sheets: libcue reads the sheet, cue_text.h what libcue leaves out, and
-// libsndfile the audio-file tracks.
+// the track files are raw sectors or audio files (sound_track_file.h).
 
 #include "media/cue_sheet.h"
 
 #include <fcntl.h>
 #include <libcue.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,57 +14,14 @@
 #include <map>
 #include <optional>
 
-#include "hardware/audio_source.h"
 #include "media/cue_text.h"
+#include "media/sound_track_file.h"
 #include "media/track_file.h"
 #include "media/track_file_path.h"
 
 namespace vemko::media {
 
 namespace {
-
-struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
-// An audio file that libsndfile decodes, cut into sectors of 588 frames.
-class SoundFile final : public TrackFile {
- public:
-  SoundFile(std::unique_ptr<SNDFILE, SndfileCloser> file, const SF_INFO& info)
-      : file_(std::move(file)),
-        frames_(info.frames),
-        channels_(info.channels),
-        buffer_(static_cast<std::size_t>(hw::kSectorFrames * info.channels)) {}
-
-  std::int64_t sectors() const override {
-    return (frames_ + hw::kSectorFrames - 1) / hw::kSectorFrames;
-  }
-
-  void read(std::int64_t sector, std::span<float, hw::kSectorSamples> samples) override {
-    std::fill(samples.begin(), samples.end(), 0.0f);
-    if (sector < 0 || sector >= sectors()) return;
-    const std::int64_t frame = sector * hw::kSectorFrames;
-    if (frame != next_frame_ && sf_seek(file_.get(), frame, SEEK_SET) < 0) {
-      next_frame_ = -1;
-      return;
-    }
-    const sf_count_t got = sf_readf_float(file_.get(), buffer_.data(), hw::kSectorFrames);
-    next_frame_ = frame + std::max<sf_count_t>(got, 0);
-    for (sf_count_t f = 0; f < got; ++f) {
-      const auto at = static_cast<std::size_t>(f * channels_);
-      const auto out = static_cast<std::size_t>(2 * f);
-      samples[out] = buffer_[at];
-      samples[out + 1] = buffer_[channels_ == 2 ? at + 1 : at];
-    }
-  }
-
- private:
-  std::unique_ptr<SNDFILE, SndfileCloser> file_;
-  std::int64_t frames_;
-  int channels_;
-  std::int64_t next_frame_ = 0;
-  std::vector<float> buffer_;
-};
 
 // libcue reports each syntax error on standard error in words of its own parser; the image's
 // one line of reason says it better, so its chatter is kept off the terminal while it parses.
@@ -111,25 +67,6 @@ int sector_bytes_of(TrackMode mode) {
     default:
       return hw::kAudioSectorBytes;
   }
-}
-
-TrackFileOpening open_sound(const std::filesystem::path& path) {
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) {
-    return {nullptr, "the track file " + quoted_path(path) +
-                         " cannot be read as audio: " + sf_strerror(nullptr)};
-  }
-  if (info.samplerate != hw::kAudioRate_hz) {
-    return {nullptr, "the track file " + quoted_path(path) + " is at " +
-                         std::to_string(info.samplerate) + " Hz; disc audio must be 44100 Hz"};
-  }
-  if (info.channels != 1 && info.channels != 2) {
-    return {nullptr, "the track file " + quoted_path(path) + " has " +
-                         std::to_string(info.channels) +
-                         " channels; disc audio must be mono or stereo"};
-  }
-  return {std::make_unique<SoundFile>(std::move(file), info), {}};
 }
 
 }  // namespace
@@ -199,7 +136,7 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
         type_word == "BINARY" || type_word == "MOTOROLA"
             ? open_raw_track_file(path, sector_bytes_of(mode), type_word == "MOTOROLA",
                                   ShortLastSector::kPadded)
-            : open_sound(path);
+            : open_sound_track_file(path);
     if (!opening.file) {
       open_error = opening.error;
       return std::nullopt;

@@ -7,8 +7,8 @@
 //             (data tracks in the sector size of their mode: 2048, 2336, 2352, ...); a short last
 //             sector is filled up with silence
 //   MOTOROLA  the same with big-endian samples
-//   any other type (WAVE, FLAC, AIFF, MP3, ...): an audio file that libsndfile reads,
-//             44100 Hz, mono or stereo; its last sector is filled up with silence
+//   any other type (WAVE, FLAC, AIFF, MP3, ...): an audio file that libsndfile reads, mono or
+//             stereo, at any rate (sound_track_file.h)
 //   The type word in any case, WAV for WAVE, and a byte-order mark before the sheet: cue_text.h.
 // Tracks
 //   Each track's pregap is a PREGAP of silence or the file's INDEX 00 .. INDEX 01 stretch; an

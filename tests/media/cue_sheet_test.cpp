@@ -271,6 +271,79 @@ TEST(DiscImageTest, DiscsAsRipsHaveThemOpenWithTheirTrackLayout) {
   }
 }
 
+// The frequency of a tone in sectors [first, end) of a disc: whole cycles between the first and
+// the last rising zero crossing of the left channel, each crossing placed between its samples.
+double tone_hz(DiscImage& disc, std::int32_t first, std::int32_t end) {
+  std::vector<float> left;
+  for (std::int32_t s = first; s < end; ++s) {
+    const Sector samples = read_sector(disc, s);
+    for (int f = 0; f < kSectorFrames; ++f) left.push_back(samples[2 * f]);
+  }
+  double first_crossing = -1, last_crossing = -1;
+  int cycles = -1;
+  for (std::size_t i = 1; i < left.size(); ++i) {
+    if (left[i - 1] < 0 && left[i] >= 0) {
+      const double at = static_cast<double>(i - 1) + left[i - 1] / (left[i - 1] - left[i]);
+      if (first_crossing < 0) first_crossing = at;
+      last_crossing = at;
+      ++cycles;
+    }
+  }
+  return cycles * 44100.0 / (last_crossing - first_crossing);
+}
+
+// Audio files at other rates play at their pitch and for their length, sought to or played on.
+TEST(DiscImageTest, AudioFilesAtOtherRatesAreResampledTo44100Hz) {
+  struct Case {
+    int rate_hz;
+    int channels;
+    int format;
+  };
+  const Case cases[] = {
+      {48000, 2, SF_FORMAT_WAV}, {22050, 1, SF_FORMAT_FLAC}, {96000, 2, SF_FORMAT_FLAC},
+      {32000, 2, SF_FORMAT_WAV}, {44056, 2, SF_FORMAT_WAV},
+  };
+  constexpr double kToneHz = 1000.0;
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    // Two seconds: 150 sectors at 44100 Hz.
+    const auto path = dir.path() / "tone";
+    SF_INFO info{};
+    info.samplerate = c.rate_hz;
+    info.channels = c.channels;
+    info.format = c.format | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    for (int f = 0; f < 2 * c.rate_hz; ++f) {
+      std::array<double, 2> frame{};
+      frame.fill(0.5 * std::sin(2.0 * std::numbers::pi * kToneHz * f / c.rate_hz));
+      sf_writef_double(file, frame.data(), 1);
+    }
+    sf_close(file);
+    const auto cue =
+        dir.write("d.cue", "FILE tone WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    DiscOpening played = open_disc_image(cue);
+    ASSERT_TRUE(played.disc) << c.rate_hz << ": " << played.error;
+    EXPECT_EQ(played.disc->lead_out_sector(), 150) << c.rate_hz;
+    const double hz = tone_hz(*played.disc, 0, 150);
+    EXPECT_NEAR(hz, kToneHz, kToneHz * 0.002) << c.rate_hz;
+
+    // A seek into the track sounds as play from the start does: same samples within a part in
+    // ten thousand, both channels.
+    DiscOpening sought = open_disc_image(cue);
+    ASSERT_TRUE(sought.disc);
+    std::vector<Sector> in_play;
+    for (std::int32_t s = 0; s < 150; ++s) in_play.push_back(read_sector(*played.disc, s));
+    for (const std::int32_t s : {97, 3, 60, 61, 149}) {
+      const Sector samples = read_sector(*sought.disc, s);
+      float worst = 0;
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        worst = std::max(worst, std::abs(samples[i] - in_play[static_cast<std::size_t>(s)][i]));
+      EXPECT_LT(worst, 1e-4f) << c.rate_hz << " Hz, sector " << s;
+      EXPECT_NEAR(samples[1], samples[0], 1e-6f) << c.rate_hz << " Hz, sector " << s;
+    }
+  }
+}
+
 TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit) {
   struct Case {
     const char* what;
@@ -286,7 +359,6 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
       {"garbage", "\x01\x02 this is {not} a sheet\n\x7f\x80\xff", "disc.cue"},
       {"an audio file libsndfile cannot open", "FILE \"noise.wav\" WAVE\n" + audio_track,
        "noise.wav"},
-      {"an audio file at 48000 Hz", "FILE \"fast.wav\" WAVE\n" + audio_track, "fast.wav"},
       {"a name in no case on disk", "FILE \"GONE.WAV\" WAVE\n" + audio_track, "GONE.WAV"},
       // libcue drops a FILE line whose type it does not know: the track has no file.
       {"an unknown type word", "FILE \"good.bin\" BINRAY\n" + audio_track, "track 1 has no FILE"},
@@ -310,7 +382,6 @@ TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit)
     testing::TempDir dir;
     testing::write_pattern_bin(dir, "good.bin", 3);
     dir.write("noise.wav", "RIFF this is not a wave file at all");
-    testing::write_wav(dir, "fast.wav", 4800, 2, 48000, [](std::int64_t, int) { return 0.0; });
     const auto cue = c.sheet.empty() ? dir.path() / "disc.cue" : dir.write("disc.cue", c.sheet);
 
     ::testing::internal::CaptureStderr();

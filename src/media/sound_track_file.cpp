@@ -30,8 +30,10 @@ using Resampler = std::unique_ptr<soxr, SoxrDeleter>;
 
 class SoundFile final : public TrackFile {
  public:
-  SoundFile(std::unique_ptr<SNDFILE, SndfileCloser> file, const SF_INFO& info)
-      : file_(std::move(file)),
+  SoundFile(const std::filesystem::path& path, std::unique_ptr<SNDFILE, SndfileCloser> file,
+            const SF_INFO& info)
+      : TrackFile(path),
+        file_(std::move(file)),
         input_frames_(info.frames),
         channels_(info.channels),
         rate_hz_(info.samplerate),
@@ -50,6 +52,7 @@ class SoundFile final : public TrackFile {
   void read(std::int64_t sector, std::span<float, hw::kSectorSamples> samples) override {
     std::fill(samples.begin(), samples.end(), 0.0f);
     if (sector < 0 || sector >= sectors()) return;
+    reading_sector_ = sector;
     const std::int64_t frame = sector * hw::kSectorFrames;
     if (rate_hz_ == hw::kAudioRate_hz) {
       if (frame != next_frame_ && !seek_input(frame)) return;
@@ -65,17 +68,21 @@ class SoundFile final : public TrackFile {
  private:
   bool seek_input(std::int64_t input_frame) {
     next_frame_ = -1;
-    if (sf_seek(file_.get(), input_frame, SEEK_SET) < 0) return false;
+    if (sf_seek(file_.get(), input_frame, SEEK_SET) < 0) {
+      report_lost(reading_sector_);
+      return false;
+    }
     input_frame_ = input_frame;
     return true;
   }
 
   // Decodes `frames` frames at the input position into stereo `out`; a file that ends sooner
-  // than it did when opened leaves the rest silent.
+  // than it did when opened leaves the rest silent, and says so.
   std::int64_t decode(float* out, std::int64_t frames) {
     if (frames <= 0) return 0;
     const sf_count_t got =
         std::max<sf_count_t>(sf_readf_float(file_.get(), decoded_.data(), frames), 0);
+    if (got < frames) report_lost(reading_sector_);
     input_frame_ += got;
     for (sf_count_t f = 0; f < got; ++f) {
       const auto at = static_cast<std::size_t>(f * channels_);
@@ -137,6 +144,7 @@ class SoundFile final : public TrackFile {
   Resampler resampler_;
   std::int64_t input_frame_ = 0;
   std::int64_t next_frame_ = 0;  // the output frame that follows the last sector read
+  std::int64_t reading_sector_ = 0;
 };
 
 }  // namespace
@@ -156,7 +164,7 @@ TrackFileOpening open_sound_track_file(const std::filesystem::path& path) {
   if (info.samplerate <= 0) {
     return {nullptr, "the track file " + quoted_path(path) + " has no sample rate"};
   }
-  return {std::make_unique<SoundFile>(std::move(file), info), {}};
+  return {std::make_unique<SoundFile>(path, std::move(file), info), {}};
 }
 
 }  // namespace vemko::media

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <iostream>
 
 namespace vemko::media {
+
+void TrackFile::report_lost(std::int64_t sector) {
+  if (lost_reported_) return;
+  lost_reported_ = true;
+  std::cerr << "vemko: the track file " << quoted_path(path_) << " no longer holds sector "
+            << sector << " and those after it (cut short or removed); they play as silence\n";
+}
 
 namespace {
 
@@ -13,8 +21,10 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 // Raw sectors, as a BINARY (little-endian) or MOTOROLA (big-endian) file holds them.
 class RawFile final : public TrackFile {
  public:
-  RawFile(std::ifstream in, std::int64_t size_bytes, int sector_bytes, bool big_endian)
-      : in_(std::move(in)),
+  RawFile(const std::filesystem::path& path, std::ifstream in, std::int64_t size_bytes,
+          int sector_bytes, bool big_endian)
+      : TrackFile(path),
+        in_(std::move(in)),
         size_bytes_(size_bytes),
         sector_bytes_(sector_bytes),
         big_endian_(big_endian) {}
@@ -36,6 +46,7 @@ class RawFile final : public TrackFile {
     in_.read(reinterpret_cast<char*>(bytes_.data()), wanted);
     const std::streamsize got = in_ ? wanted : in_.gcount();
     next_position_ = in_ ? position + wanted : -1;
+    if (got < wanted) report_lost(sector);
     const int low = big_endian_ ? 1 : 0;
     for (std::streamsize i = 0; i + 1 < got; i += 2) {
       const auto value =
@@ -68,7 +79,7 @@ TrackFileOpening open_raw_track_file(const std::filesystem::path& path, int sect
                          " bytes, not a whole number of " + std::to_string(sector_bytes) +
                          "-byte sectors"};
   }
-  return {std::make_unique<RawFile>(std::move(in), static_cast<std::int64_t>(size_bytes),
+  return {std::make_unique<RawFile>(path, std::move(in), static_cast<std::int64_t>(size_bytes),
                                     sector_bytes, big_endian),
           {}};
 }

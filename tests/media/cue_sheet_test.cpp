@@ -344,6 +344,44 @@ TEST(DiscImageTest, AudioFilesAtOtherRatesAreResampledTo44100Hz) {
   }
 }
 
+// A file cut short while the disc plays gives silence for what it lost, and one line; a file
+// removed plays on from the copy the image holds open.
+TEST(DiscImageTest, AFileCutShortDuringPlayPlaysSilenceAndSaysSoOnce) {
+  testing::TempDir dir;
+  const auto bin = testing::write_pattern_bin(dir, "a.bin", 10);
+  const auto wav = testing::write_pattern_sound(dir, "b.wav", SF_FORMAT_WAV, 10, 100);
+  const auto gone = testing::write_pattern_sound(dir, "c.wav", SF_FORMAT_WAV, 4, 200);
+  DiscOpening opening = open_disc_image(dir.write("d.cue",
+                                                  "FILE a.bin BINARY\n"
+                                                  "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                  "FILE b.wav WAVE\n"
+                                                  "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+                                                  "FILE c.wav WAVE\n"
+                                                  "  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n"));
+  ASSERT_TRUE(opening.disc) << opening.error;
+  DiscImage& disc = *opening.disc;
+  EXPECT_TRUE(holds_pattern(read_sector(disc, 1), 1));
+
+  ::testing::internal::CaptureStderr();
+  std::filesystem::resize_file(bin, 4 * 2352);
+  const auto wav_size = std::filesystem::file_size(wav);
+  std::filesystem::resize_file(wav, wav_size - 6 * 2352);
+  std::filesystem::remove(gone);
+  EXPECT_TRUE(holds_pattern(read_sector(disc, 2), 2));
+  for (std::int32_t s = 4; s < 10; ++s) EXPECT_TRUE(silent(read_sector(disc, s))) << s;
+  EXPECT_TRUE(holds_pattern(read_sector(disc, 10), 100));
+  EXPECT_TRUE(holds_pattern(read_sector(disc, 13), 103));
+  for (std::int32_t s = 14; s < 20; ++s) EXPECT_TRUE(silent(read_sector(disc, s))) << s;
+  for (std::int32_t s = 20; s < 24; ++s) EXPECT_TRUE(holds_pattern(read_sector(disc, s), 180 + s));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+
+  const std::string lines[] = {said.substr(0, said.find('\n') + 1),
+                               said.substr(said.find('\n') + 1)};
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(lines[0].find("a.bin\" no longer holds sector 4"), std::string::npos) << said;
+  EXPECT_NE(lines[1].find("b.wav\" no longer holds sector 4"), std::string::npos) << said;
+}
+
 TEST(DiscImageTest, AnImageThatCannotBeUsedIsRefusedWithOneLineNamingTheCulprit) {
   struct Case {
     const char* what;

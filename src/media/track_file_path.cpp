@@ -31,9 +31,11 @@ fs::path find_track_file(const fs::path& folder, const std::string& name) {
       continue;
     }
     bool matched = false;
-    for (fs::directory_iterator it(found, ec), end; !ec && it != end; it.increment(ec)) {
+    // A sheet named without a folder lies in the current one.
+    const fs::path listed = found.empty() ? fs::path(".") : found;
+    for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
       if (same_ignoring_case(it->path().filename().string(), part.string())) {
-        found = it->path();
+        found /= it->path().filename();
         matched = true;
         break;
       }

@@ -271,6 +271,20 @@ TEST(DiscImageTest, DiscsAsRipsHaveThemOpenWithTheirTrackLayout) {
   }
 }
 
+// A sheet named with no folder (`--cd disc.cue`) finds its files, in any case, in the current
+// folder.
+TEST(DiscImageTest, ASheetNamedWithoutAFolderFindsItsFilesInTheCurrentOne) {
+  testing::TempDir dir;
+  testing::write_pattern_bin(dir, "track01.bin", 2);
+  dir.write("disc.cue", "FILE \"Track01.BIN\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  DiscOpening opening = open_disc_image("disc.cue");
+  std::filesystem::current_path(was);
+  ASSERT_TRUE(opening.disc) << opening.error;
+  EXPECT_TRUE(holds_pattern(read_sector(*opening.disc, 1), 1));
+}
+
 // The frequency of a tone in sectors [first, end) of a disc: whole cycles between the first and
 // the last rising zero crossing of the left channel, each crossing placed between its samples.
 double tone_hz(DiscImage& disc, std::int32_t first, std::int32_t end) {

@@ -74,6 +74,20 @@ FILE "odd.bin" BINARY
   TRACK 04 AUDIO
     INDEX 01 00:00:00
 CUE
+# A rip as Exact Audio Copy leaves it: a byte-order mark, type words in other cases, names in
+# another case than the files', and a gap appended to the track before.
+{ printf '\xef\xbb\xbf'; cat <<'CUE'; } >"$out/cue/rip"
+FILE "STEREO.WAV" wave
+  TRACK 01 AUDIO
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    INDEX 00 00:00:02
+FILE "Slow.wav" WAV
+    INDEX 01 00:00:00
+  TRACK 03 AUDIO
+FILE "odd.bin" binary
+    INDEX 01 00:00:00
+CUE
 
 # Key scripts.
 cat >"$out/key_script/readme" <<'KEYS'

@@ -1,69 +1,27 @@
-// Disc images from CUE sheets: libcue reads the sheet, libsndfile the audio-file tracks.
+// Disc images from CUE sheets: libcue reads the sheet, cue_text.h what libcue leaves out, and
+// the track files are raw sectors or audio files (sound_track_file.h).
 
 #include "media/cue_sheet.h"
 
 #include <fcntl.h>
 #include <libcue.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
+#include <optional>
 
-#include "hardware/audio_source.h"
+#include "media/cue_text.h"
+#include "media/sound_track_file.h"
 #include "media/track_file.h"
+#include "media/track_file_path.h"
 
 namespace vemko::media {
 
 namespace {
-
-struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
-// An audio file that libsndfile decodes, cut into sectors of 588 frames.
-class SoundFile final : public TrackFile {
- public:
-  SoundFile(std::unique_ptr<SNDFILE, SndfileCloser> file, const SF_INFO& info)
-      : file_(std::move(file)),
-        frames_(info.frames),
-        channels_(info.channels),
-        buffer_(static_cast<std::size_t>(hw::kSectorFrames * info.channels)) {}
-
-  std::int64_t sectors() const override {
-    return (frames_ + hw::kSectorFrames - 1) / hw::kSectorFrames;
-  }
-
-  void read(std::int64_t sector, std::span<float, hw::kSectorSamples> samples) override {
-    std::fill(samples.begin(), samples.end(), 0.0f);
-    if (sector < 0 || sector >= sectors()) return;
-    const std::int64_t frame = sector * hw::kSectorFrames;
-    if (frame != next_frame_ && sf_seek(file_.get(), frame, SEEK_SET) < 0) {
-      next_frame_ = -1;
-      return;
-    }
-    const sf_count_t got = sf_readf_float(file_.get(), buffer_.data(), hw::kSectorFrames);
-    next_frame_ = frame + std::max<sf_count_t>(got, 0);
-    for (sf_count_t f = 0; f < got; ++f) {
-      const auto at = static_cast<std::size_t>(f * channels_);
-      const auto out = static_cast<std::size_t>(2 * f);
-      samples[out] = buffer_[at];
-      samples[out + 1] = buffer_[channels_ == 2 ? at + 1 : at];
-    }
-  }
-
- private:
-  std::unique_ptr<SNDFILE, SndfileCloser> file_;
-  std::int64_t frames_;
-  int channels_;
-  std::int64_t next_frame_ = 0;
-  std::vector<float> buffer_;
-};
 
 // libcue reports each syntax error on standard error in words of its own parser; the image's
 // one line of reason says it better, so its chatter is kept off the terminal while it parses.
@@ -94,43 +52,6 @@ struct CdDeleter {
   void operator()(Cd* cd) const { cd_delete(cd); }
 };
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// libcue keeps each FILE line's type to itself; the sheet's own lines give it: file name, as
-// libcue reports it, to the type word in upper case.
-std::map<std::string, std::string> file_types(const std::string& sheet) {
-  std::map<std::string, std::string> types;
-  std::istringstream lines(sheet);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t at = line.find_first_not_of(" \t");
-    if (at == std::string::npos || upper(line.substr(at, 5)) != "FILE ") continue;
-    at = line.find_first_not_of(" \t", at + 5);
-    if (at == std::string::npos) continue;
-    std::string name;
-    std::size_t after;
-    if (line[at] == '"') {
-      const std::size_t close = line.find('"', at + 1);
-      if (close == std::string::npos) continue;
-      name = line.substr(at + 1, close - at - 1);
-      after = close + 1;
-    } else {
-      after = line.find_first_of(" \t", at);
-      if (after == std::string::npos) continue;
-      name = line.substr(at, after - at);
-    }
-    std::istringstream rest(line.substr(after));
-    std::string type;
-    rest >> type;
-    types[name] = upper(type);
-  }
-  return types;
-}
-
 // The bytes of one sector of a track's mode, as it lies in a BINARY file.
 int sector_bytes_of(TrackMode mode) {
   switch (mode) {
@@ -148,25 +69,6 @@ int sector_bytes_of(TrackMode mode) {
   }
 }
 
-TrackFileOpening open_sound(const std::filesystem::path& path) {
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) {
-    return {nullptr, "the track file " + quoted_path(path) +
-                         " cannot be read as audio: " + sf_strerror(nullptr)};
-  }
-  if (info.samplerate != hw::kAudioRate_hz) {
-    return {nullptr, "the track file " + quoted_path(path) + " is at " +
-                         std::to_string(info.samplerate) + " Hz; disc audio must be 44100 Hz"};
-  }
-  if (info.channels != 1 && info.channels != 2) {
-    return {nullptr, "the track file " + quoted_path(path) + " has " +
-                         std::to_string(info.channels) +
-                         " channels; disc audio must be mono or stereo"};
-  }
-  return {std::make_unique<SoundFile>(std::move(file), info), {}};
-}
-
 }  // namespace
 
 DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
@@ -177,74 +79,148 @@ DiscOpening open_disc_image(const std::filesystem::path& cue_path) {
   if (!in) return fail("cannot open the CUE sheet");
   const std::string sheet{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (sheet.find('\0') != std::string::npos) return fail("not a CUE sheet (it holds binary data)");
+  const CueText text = read_cue_text(sheet);
 
   std::unique_ptr<Cd, CdDeleter> cd;
   {
     StderrSilenced quiet;
-    cd.reset(cue_parse_string(sheet.c_str()));
+    cd.reset(cue_parse_string(text.sheet.c_str()));
   }
   if (!cd) return fail("not a CUE sheet that can be read (a bad line, or an unknown track type)");
   const int track_count = cd_get_ntrack(cd.get());
   if (track_count < 1) return fail("the CUE sheet has no tracks");
 
-  const auto types = file_types(sheet);
-  const auto folder = cue_path.parent_path();
-  std::vector<std::unique_ptr<TrackFile>> files;
-  std::map<std::string, int> file_of_name;
-  std::vector<FileDiscImage::Layout> layout;
-  std::int32_t next_sector = 0;
-
+  // Each track's files and indexes, in the sectors of the file each index lies in.
+  struct Entry {
+    std::string file_at_index_0;  // where its INDEX 00 lies, when it has one
+    std::string file;             // where its INDEX 01 lies
+    long index_0;                 // -1: none
+    long start;                   // INDEX 01
+    std::int32_t silent_sectors;  // a PREGAP
+    TrackMode mode;
+  };
+  std::vector<Entry> entries;
   for (int i = 1; i <= track_count; ++i) {
     const Track* track = cd_get_track(cd.get(), i);
     const std::string number = "track " + std::to_string(i);
-    const char* name = track ? track_get_filename(track) : nullptr;
-    if (name == nullptr) return fail(number + " has no FILE");
-    const TrackMode mode = track_get_mode(track);
-
-    auto found = file_of_name.find(name);
-    if (found == file_of_name.end()) {
-      const auto type = types.find(name);
-      const std::string type_word = type == types.end() ? std::string{} : type->second;
-      const auto path = folder / name;
-      TrackFileOpening opening =
-          type_word == "BINARY" || type_word == "MOTOROLA"
-              ? open_raw_track_file(path, sector_bytes_of(mode), type_word == "MOTOROLA")
-              : open_sound(path);
-      if (!opening.file) return fail(opening.error);
-      files.push_back(std::move(opening.file));
-      found = file_of_name.emplace(name, static_cast<int>(files.size() - 1)).first;
-    }
-    const int file = found->second;
-    const std::int64_t file_sectors = files[static_cast<std::size_t>(file)]->sectors();
-
-    // libcue gives INDEX 01 as the start and counts a PREGAP or an INDEX 00 stretch as the
-    // pregap alike; only an INDEX 00 says that the pregap lies in the file.
-    const long start = track_get_start(track);
+    if (track == nullptr) return fail(number + " has no FILE");
+    const auto lines = static_cast<std::size_t>(i - 1) < text.tracks.size()
+                           ? text.tracks[static_cast<std::size_t>(i - 1)]
+                           : CueText::TrackFiles{};
+    // A FILE line libcue could not read leaves the track without one, whatever the lines say.
+    const char* libcue_name = track_get_filename(track);
+    if (libcue_name == nullptr) return fail(number + " has no FILE");
+    const std::string file = lines.at_index_1.empty() ? std::string(libcue_name) : lines.at_index_1;
     const long index_0 = track_get_index(track, 0);
+    // libcue counts a PREGAP or an INDEX 00 stretch as the pregap alike; only an INDEX 00 says
+    // that the pregap lies in a file.
     const long pregap = std::max(track_get_zero_pre(track), 0L);
-    const long file_first = index_0 >= 0 ? index_0 : start;
-    const std::int32_t silent = index_0 >= 0 ? 0 : static_cast<std::int32_t>(pregap);
-    const long length = track_get_length(track);
-    const std::int64_t file_end = length >= 0 ? start + length : file_sectors;
-    if (start < 0 || file_first > start) return fail(number + " has no usable INDEX 01");
-    if (file_end <= start) return fail(number + " has no sectors after its INDEX 01");
-    if (file_end > file_sectors) return fail(number + " runs past the end of its file");
-
-    const std::int32_t before_start = silent + static_cast<std::int32_t>(start - file_first);
-    // Sector 0 is the first track's INDEX 01; its pregap lies before it.
-    const std::int32_t first_sector = i == 1 ? -before_start : next_sector;
-    const std::int32_t start_sector = first_sector + before_start;
-    const std::int64_t end_sector = start_sector + (file_end - start);
-    if (end_sector > hw::kLastRedBookSector + 1) return fail("the disc would run past 99:59:74");
-    next_sector = static_cast<std::int32_t>(end_sector);
-
-    const int track_number = i;
-    layout.push_back({{track_number, mode == MODE_AUDIO, first_sector, start_sector, next_sector},
-                      file,
-                      file_first,
-                      silent});
+    entries.push_back({lines.at_index_0.empty() ? file : lines.at_index_0, file, index_0,
+                       track_get_start(track), index_0 >= 0 ? 0 : static_cast<std::int32_t>(pregap),
+                       track_get_mode(track)});
   }
-  return {std::make_unique<FileDiscImage>(std::move(files), std::move(layout)), {}};
+
+  const auto folder = cue_path.parent_path();
+  std::vector<std::unique_ptr<TrackFile>> files;
+  std::map<std::string, int> file_of_name;
+  std::string open_error;
+  // The index of a file by its name on the sheet, opened on first use.
+  const auto file_named = [&](const std::string& name, TrackMode mode) -> std::optional<int> {
+    if (const auto found = file_of_name.find(name); found != file_of_name.end()) {
+      return found->second;
+    }
+    const auto type = text.types.find(name);
+    const std::string type_word = type == text.types.end() ? std::string{} : type->second;
+    const auto path = find_track_file(folder, name);
+    TrackFileOpening opening =
+        type_word == "BINARY" || type_word == "MOTOROLA"
+            ? open_raw_track_file(path, sector_bytes_of(mode), type_word == "MOTOROLA",
+                                  ShortLastSector::kPadded)
+            : open_sound_track_file(path);
+    if (!opening.file) {
+      open_error = opening.error;
+      return std::nullopt;
+    }
+    files.push_back(std::move(opening.file));
+    return file_of_name.emplace(name, static_cast<int>(files.size() - 1)).first->second;
+  };
+
+  std::vector<hw::DiscTrack> tracks;
+  std::vector<FileDiscImage::Stretch> stretches;
+  std::int32_t next_sector = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    const int track_number = static_cast<int>(i) + 1;
+    const std::string number = "track " + std::to_string(track_number);
+    const std::optional<int> before = file_named(entry.file_at_index_0, entry.mode);
+    if (!before) return fail(open_error);
+    const std::optional<int> file = file_named(entry.file, entry.mode);
+    if (!file) return fail(open_error);
+    const std::int64_t file_sectors = files[static_cast<std::size_t>(*file)]->sectors();
+    const std::int64_t before_sectors = files[static_cast<std::size_t>(*before)]->sectors();
+
+    // The track runs in its file up to where the next track's first index lies in it, or to the
+    // file's end when the next track begins in a file of its own.
+    std::int64_t file_end = file_sectors;
+    if (i + 1 < entries.size()) {
+      const Entry& next = entries[i + 1];
+      if (next.index_0 >= 0 && next.file_at_index_0 == entry.file) {
+        file_end = next.index_0;
+      } else if (next.index_0 < 0 && next.file == entry.file) {
+        file_end = next.start;
+      }
+    }
+    // The pregap's stretches in files: INDEX 00 to INDEX 01 in one file, or, when INDEX 01
+    // opens a file of its own, INDEX 00 to the end of the file before and that file's sectors
+    // before INDEX 01.
+    struct Piece {
+      int file;
+      std::int64_t first;
+      std::int64_t end;
+    };
+    std::vector<Piece> pieces;
+    if (entry.index_0 >= 0 && entry.file_at_index_0 == entry.file) {
+      if (entry.index_0 > entry.start) return fail(number + " has no usable INDEX 01");
+      pieces.push_back({*file, entry.index_0, entry.start});
+    } else if (entry.index_0 >= 0) {
+      if (entry.index_0 > before_sectors) {
+        return fail(number + "'s INDEX 00 lies past the end of its file");
+      }
+      pieces.push_back({*before, entry.index_0, before_sectors});
+      pieces.push_back({*file, 0, entry.start});
+    }
+    if (entry.start < 0) return fail(number + " has no usable INDEX 01");
+    if (file_end <= entry.start) return fail(number + " has no sectors after its INDEX 01");
+    if (file_end > file_sectors) return fail(number + " runs past the end of its file");
+    pieces.push_back({*file, entry.start, file_end});
+
+    std::int64_t before_start = entry.silent_sectors;
+    for (std::size_t p = 0; p + 1 < pieces.size(); ++p)
+      before_start += pieces[p].end - pieces[p].first;
+    // Sector 0 is the first track's INDEX 01; its pregap lies before it.
+    const std::int64_t first_sector = i == 0 ? -before_start : next_sector;
+    const std::int64_t start_sector = first_sector + before_start;
+    const std::int64_t end_sector = start_sector + (file_end - entry.start);
+    if (end_sector > hw::kLastRedBookSector + 1) {
+      return fail("the disc would run past 99:59:74");
+    }
+    std::int64_t sector = first_sector + entry.silent_sectors;
+    for (const Piece& piece : pieces) {
+      if (piece.end > piece.first) {
+        stretches.push_back({static_cast<std::int32_t>(sector),
+                             static_cast<std::int32_t>(piece.end - piece.first), piece.file,
+                             piece.first});
+      }
+      sector += piece.end - piece.first;
+    }
+    next_sector = static_cast<std::int32_t>(end_sector);
+    tracks.push_back({track_number, entry.mode == MODE_AUDIO,
+                      static_cast<std::int32_t>(first_sector),
+                      static_cast<std::int32_t>(start_sector), next_sector});
+  }
+  return {
+      std::make_unique<FileDiscImage>(std::move(files), std::move(tracks), std::move(stretches)),
+      {}};
 }
 
 }  // namespace vemko::media

@@ -80,18 +80,22 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
   const std::int32_t disc_first = tracks.front().first_sector;
   const std::int32_t disc_sectors = tracks.back().end_sector - disc_first;
   TrackFileOpening opening =
-      open_raw_track_file(table_path.parent_path() / file_name, hw::kAudioSectorBytes, false);
+      open_raw_track_file(table_path.parent_path() / file_name, hw::kAudioSectorBytes, false,
+                          ShortLastSector::kRefused);
   if (!opening.file) return fail(opening.error);
   if (opening.file->sectors() < disc_sectors)
     return fail("the tracks run past the end of the file");
 
   std::vector<std::unique_ptr<TrackFile>> files;
   files.push_back(std::move(opening.file));
-  std::vector<FileDiscImage::Layout> layout;
+  std::vector<FileDiscImage::Stretch> stretches;
   for (const hw::DiscTrack& track : tracks) {
-    layout.push_back({track, 0, track.first_sector - disc_first, 0});
+    stretches.push_back({track.first_sector, track.end_sector - track.first_sector, 0,
+                         track.first_sector - disc_first});
   }
-  return {std::make_unique<FileDiscImage>(std::move(files), std::move(layout)), {}};
+  return {
+      std::make_unique<FileDiscImage>(std::move(files), std::move(tracks), std::move(stretches)),
+      {}};
 }
 
 std::string write_disc_table(hw::DiscImage& disc, const std::filesystem::path& table_path,

@@ -5,26 +5,26 @@
 namespace vemko::media {
 
 FileDiscImage::FileDiscImage(std::vector<std::unique_ptr<TrackFile>> files,
-                             std::vector<Layout> layout)
-    : files_(std::move(files)), layout_(std::move(layout)) {
-  for (const Layout& entry : layout_) tracks_.push_back(entry.track);
-}
+                             std::vector<hw::DiscTrack> tracks, std::vector<Stretch> stretches)
+    : files_(std::move(files)), tracks_(std::move(tracks)), stretches_(std::move(stretches)) {}
 
 void FileDiscImage::read_audio_sector(std::int32_t sector,
                                       std::span<float, hw::kSectorSamples> samples) {
-  const hw::DiscTrack* track = track_at(sector);
-  if (track == nullptr) {
+  // The last stretch that begins at or before the sector.
+  const auto after = std::upper_bound(
+      stretches_.begin(), stretches_.end(), sector,
+      [](std::int32_t s, const Stretch& stretch) { return s < stretch.first_sector; });
+  if (after == stretches_.begin() || track_at(sector) == nullptr) {
     std::fill(samples.begin(), samples.end(), 0.0f);
     return;
   }
-  const Layout& entry = layout_[static_cast<std::size_t>(track - tracks_.data())];
-  const std::int32_t into_track = sector - entry.track.first_sector;
-  if (into_track < entry.silent_sectors) {
+  const Stretch& stretch = *(after - 1);
+  const std::int32_t into = sector - stretch.first_sector;
+  if (into >= stretch.sectors) {
     std::fill(samples.begin(), samples.end(), 0.0f);
     return;
   }
-  files_[static_cast<std::size_t>(entry.file)]->read(
-      entry.file_first_sector + (into_track - entry.silent_sectors), samples);
+  files_[static_cast<std::size_t>(stretch.file)]->read(stretch.file_first_sector + into, samples);
 }
 
 }  // namespace vemko::media

@@ -1,6 +1,8 @@
 #pragma once
-// A disc image laid over its files: the tracks in order, each in one of the image's track files,
-// as a CUE sheet (cue_sheet.h) or a disc table (disc_table.h) lays them out.
+// A disc image laid over its files: the tracks in order, and the stretches of sectors that come
+// from the image's track files, as a CUE sheet (cue_sheet.h) or a disc table (disc_table.h) lays
+// them out. A track may lie in more than one stretch (a pregap of silence, or one at the end of
+// the file before); a sector in no stretch is silence.
 
 #include <cstdint>
 #include <memory>
@@ -21,15 +23,16 @@ struct DiscOpening {
 
 class FileDiscImage final : public hw::DiscImage {
  public:
-  // Where a track lies: its file, where in the file the track begins, and how many sectors of
-  // silence (PREGAP) come before that.
-  struct Layout {
-    hw::DiscTrack track;
+  // Sectors of the disc that lie one after the other in one file.
+  struct Stretch {
+    std::int32_t first_sector;  // on the disc
+    std::int32_t sectors;
     int file;  // index into files
     std::int64_t file_first_sector;
-    std::int32_t silent_sectors;
   };
-  FileDiscImage(std::vector<std::unique_ptr<TrackFile>> files, std::vector<Layout> layout);
+  // The stretches in the order of their sectors, none overlapping another.
+  FileDiscImage(std::vector<std::unique_ptr<TrackFile>> files, std::vector<hw::DiscTrack> tracks,
+                std::vector<Stretch> stretches);
 
   const std::vector<hw::DiscTrack>& tracks() const override { return tracks_; }
   void read_audio_sector(std::int32_t sector,
@@ -37,8 +40,8 @@ class FileDiscImage final : public hw::DiscImage {
 
  private:
   std::vector<std::unique_ptr<TrackFile>> files_;
-  std::vector<Layout> layout_;  // in the order of tracks_
   std::vector<hw::DiscTrack> tracks_;
+  std::vector<Stretch> stretches_;
 };
 
 }  // namespace vemko::media

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "hardware/disc_image.h"
@@ -110,6 +112,47 @@ TEST_F(DiscTableTest, ABadTableIsRefusedWithOneLineNamingTheFault) {
     EXPECT_FALSE(opening.disc) << c.text;
     EXPECT_NE(opening.error.find(c.reason), std::string::npos) << opening.error;
     EXPECT_EQ(opening.error.find('\n'), std::string::npos) << opening.error;
+  }
+}
+
+// The table tool reads a sheet as the desktop does, so the page plays a rip's disc at its pitch
+// and with its gaps without a CUE reader or a resampler of its own: a byte-order mark, type words
+// in lower case, a 48000 Hz file and a gap appended to the track before.
+TEST(DiscTableOfARipTest, TheTableHoldsTheDiscAsTheSheetPlaysIt) {
+  testing::TempDir dir;
+  testing::write_wav(dir, "01.wav", 48000, 2, 48000, [](std::int64_t frame, int) {
+    return 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(frame) / 48000.0);
+  });
+  testing::write_pattern_sound(dir, "02.wav", SF_FORMAT_WAV, 6, 100);
+  const auto cue = dir.write("disc.cue",
+                             "\xEF\xBB\xBF"
+                             "FILE \"01.wav\" wave\n"
+                             "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                             "  TRACK 02 AUDIO\n    INDEX 00 00:00:70\n"
+                             "FILE \"02.wav\" wave\n    INDEX 01 00:00:00\n");
+  DiscOpening from_sheet = open_disc_image(cue);
+  ASSERT_TRUE(from_sheet.disc) << from_sheet.error;
+  const auto table = dir.path() / "disc.table";
+  ASSERT_EQ(write_disc_table(*from_sheet.disc, table, dir.path() / "whole.bin"), "");
+  DiscOpening from_table = open_disc_table(table);
+  ASSERT_TRUE(from_table.disc) << from_table.error;
+
+  // One second at 48000 Hz is 75 sectors at 44100 Hz: 70 of track 1, 5 of track 2's pregap.
+  ASSERT_EQ(from_table.disc->tracks().size(), 2u);
+  const DiscTrack& second = from_table.disc->tracks()[1];
+  EXPECT_EQ(second.first_sector, 70);
+  EXPECT_EQ(second.start_sector, 75);
+  EXPECT_EQ(second.end_sector, 81);
+  expect_same_tracks(*from_sheet.disc, *from_table.disc);
+  DiscOpening again = open_disc_image(cue);
+  ASSERT_TRUE(again.disc);
+  for (std::int32_t s = 0; s < 81; ++s) {
+    const Sector want = read_sector(*again.disc, s);
+    const Sector got = read_sector(*from_table.disc, s);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      // The table holds 16-bit samples: within half a step of 1/32768.
+      ASSERT_NEAR(got[i], want[i], 0.5f / 32768.0f + 1e-7f) << "sector " << s << ", sample " << i;
+    }
   }
 }
 

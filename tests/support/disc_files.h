@@ -54,6 +54,31 @@ inline std::filesystem::path write_pattern_bin(const TempDir& dir, const std::st
   return dir.write(name, bytes);
 }
 
+// An audio file (a libsndfile major format: SF_FORMAT_WAV, SF_FORMAT_FLAC, ...) of 16-bit stereo
+// pattern sectors at 44100 Hz, its sectors numbered from first_pattern_sector, so that a sector
+// read from another file or another place shows.
+inline std::filesystem::path write_pattern_sound(const TempDir& dir, const std::string& name,
+                                                 int major_format, int sectors,
+                                                 std::int64_t first_pattern_sector = 0) {
+  const auto path = dir.path() / name;
+  std::filesystem::create_directories(path.parent_path());
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = major_format | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  std::vector<short> data;
+  for (int s = 0; s < sectors; ++s) {
+    for (int f = 0; f < kTestSectorFrames; ++f) {
+      data.push_back(pattern_sample(first_pattern_sector + s, f));
+      data.push_back(static_cast<short>(-pattern_sample(first_pattern_sector + s, f)));
+    }
+  }
+  sf_writef_short(file, data.data(), static_cast<sf_count_t>(data.size() / 2));
+  sf_close(file);
+  return path;
+}
+
 // A 16-bit WAV file of `frames` frames, each channel's sample given by sample(frame, channel).
 inline std::filesystem::path write_wav(const TempDir& dir, const std::string& name,
                                        std::int64_t frames, int channels, int rate_hz,

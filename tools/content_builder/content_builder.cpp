@@ -114,9 +114,10 @@ std::string build_content(const BuildPaths& paths) {
 
   std::vector<std::string> titles;
   for (int n = 1; n <= kTracks; ++n) {
-    auto source = read_file_text(paths.content / "music" / ("track0" + std::to_string(n) + ".txt"));
+    const fs::path source_path = paths.content / "music" / ("track0" + std::to_string(n) + ".txt");
+    auto source = read_file_text(source_path);
     if (!source) return source.error();
-    auto track = make_track(*source);
+    auto track = make_track(*source, source_path.string());
     if (!track) return track.error();
     titles.push_back(track->title);
     if (auto e = write_music_flac(paths.disc / track_file(n), track->stereo); !e.empty()) return e;

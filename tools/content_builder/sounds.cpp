@@ -1,6 +1,8 @@
 #include "content_builder/sounds.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "content_builder/synth.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int kSilentTail = kUnplayedTailBytes + 100;
 constexpr std::size_t kCdSectorFrames = 588;  // 2352 bytes of 16-bit stereo
+// The most rounds a source may ask for, far above any song's.
+constexpr int kMostRounds = 100;
 
 std::vector<float> with_silent_tail(const MixBuffer& mix) {
   std::vector<float> out = mix.samples();
@@ -31,7 +35,7 @@ Result<Chord> parse_chord(const std::string& name) {
   std::string root = name.substr(0, 1);
   if (name.size() > 1 && (name[1] == '#' || name[1] == 'b')) root += name[i++];
   Chord chord{note_hz(root + "3"), {0, 4, 7}};
-  if (chord.root_hz == 0) return Failure{"music: unknown chord " + name};
+  if (chord.root_hz == 0) return Failure{"unknown chord " + name};
   const std::string rest = name.substr(i);
   if (rest == "m")
     chord.intervals = {0, 3, 7};
@@ -42,8 +46,18 @@ Result<Chord> parse_chord(const std::string& name) {
   else if (rest == "maj7")
     chord.intervals = {0, 4, 7, 11};
   else if (!rest.empty())
-    return Failure{"music: unknown chord " + name};
+    return Failure{"unknown chord " + name};
   return chord;
+}
+
+// A number above zero, written whole: "1.5" but not "x", "1x", "0", "-2", "inf" or "nan".
+std::optional<double> positive_number(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) || value <= 0)
+    return std::nullopt;
+  return value;
 }
 
 double semitones(double hz, int n) { return hz * std::pow(2.0, n / 12.0); }
@@ -72,14 +86,19 @@ std::vector<float> welcome_sound() {
   return with_silent_tail(mix);
 }
 
-Result<Track> make_track(const std::string& source) {
+Result<Track> make_track(const std::string& source, const std::string& source_name) {
   Track track;
   double tempo = 100;
   int rounds = 4;
   std::vector<Chord> chords;
   std::vector<std::pair<double, double>> melody;  // hz (0 a rest), beats
   std::istringstream in(source);
+  int line_number = 0;
   for (std::string line; std::getline(in, line);) {
+    ++line_number;
+    const auto failure = [&](const std::string& reason) {
+      return Failure{source_name + ":" + std::to_string(line_number) + ": " + reason};
+    };
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
@@ -88,30 +107,43 @@ Result<Track> make_track(const std::string& source) {
     if (word == "title") {
       std::getline(words >> std::ws, track.title);
     } else if (word == "tempo") {
-      words >> tempo;
+      std::string value;
+      words >> value;
+      const auto number = positive_number(value);
+      if (!number) return failure("tempo \"" + value + "\" is not a number of beats a minute");
+      tempo = *number;
     } else if (word == "rounds") {
-      words >> rounds;
+      std::string value;
+      words >> value;
+      const char* end = value.data() + value.size();
+      const auto [stop, error] = std::from_chars(value.data(), end, rounds);
+      if (value.empty() || error != std::errc{} || stop != end || rounds < 2 ||
+          rounds > kMostRounds) {
+        return failure("rounds \"" + value + "\" is not a whole number from 2 to " +
+                       std::to_string(kMostRounds));
+      }
     } else if (word == "chords") {
       for (std::string c; words >> c;) {
         auto chord = parse_chord(c);
-        if (!chord) return Failure{chord.error()};
+        if (!chord) return failure(chord.error());
         chords.push_back(*chord);
       }
     } else if (word == "melody") {
       for (std::string n; words >> n;) {
         const auto colon = n.find(':');
-        if (colon == std::string::npos) return Failure{"music: note " + n + " has no :BEATS"};
+        if (colon == std::string::npos) return failure("note " + n + " has no :BEATS");
         const std::string name = n.substr(0, colon);
         const double hz = name == "R" ? 0 : note_hz(name);
-        if (name != "R" && hz == 0) return Failure{"music: unknown note " + name};
-        melody.emplace_back(hz, std::stod(n.substr(colon + 1)));
+        if (name != "R" && hz == 0) return failure("unknown note " + name);
+        const auto beats = positive_number(n.substr(colon + 1));
+        if (!beats) return failure("note " + n + " does not last a number of beats");
+        melody.emplace_back(hz, *beats);
       }
     } else {
-      return Failure{"music: unknown statement \"" + word + "\""};
+      return failure("unknown statement \"" + word + "\"");
     }
   }
-  if (chords.empty() || tempo <= 0 || rounds < 2)
-    return Failure{"music: chords, a tempo and two rounds are needed"};
+  if (chords.empty()) return Failure{source_name + ": a track needs its chords"};
 
   const double beat_s = 60.0 / tempo, bar_s = 4 * beat_s;
   const double round_s = bar_s * static_cast<double>(chords.size());

@@ -8,7 +8,7 @@ set(license_file ${CMAKE_SOURCE_DIR}/content/LICENSE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${license_file})
 file(READ ${license_file} text)
 string(REGEX REPLACE "\n+$" "" text "${text}")
-# Each pass turns at most every other empty line of a run into a dot.
+# A pass dots only every other empty line of a run, so it goes on until none is left.
 while(text MATCHES "\n\n")
   string(REPLACE "\n\n" "\n.\n" text "${text}")
 endwhile()

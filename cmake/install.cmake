@@ -7,6 +7,7 @@
 #   share/icons/hicolor/NxN/apps/ID.png            the icon, the hero enlarged
 #   share/metainfo/ID.metainfo.xml                 the software centre's description
 #   share/man/man6/vemko.6.gz, man1/vemko-tool.1.gz  the manuals
+#   share/doc/vemko/copyright                      who holds the rights, under which licences
 #
 # The program finds its data from where it lies itself: the way from bin/ to the data folder is
 # fixed here as a relative path, so it holds under any prefix, in a DESTDIR staging tree, and in
@@ -78,17 +79,21 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/vemko.desktop RENAME ${VEMKO_APP_ID}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+include(${CMAKE_SOURCE_DIR}/cmake/debian_copyright.cmake)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vemko)
 set(CPACK_PACKAGE_VENDOR Quorlin)
 set(CPACK_PACKAGE_CONTACT "Vemko developers <${VEMKO_CONTACT_ADDRESS}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "The Adventures of Vemko Brane Demo, a tile-world adventure")
+# As Debian writes descriptions: a synopsis that does not start with an article, lines of at
+# most 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile-world adventure: The Adventures of Vemko Brane Demo")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Walk Vemko Brane through a world of meadows, forests, lakes and villages, to CD music.\n"
-    "The DOS game runs on a small virtual PC of its own, in a window or headless with key\n"
-    "scripts; vemko-tool converts its pictures, tiles, sprites and maps for people who make\n"
-    "new content.")
+    "Walk Vemko Brane through a world of meadows, forests, lakes and villages,\n"
+    "to CD music. The DOS game runs on a small virtual PC of its own, in a window\n"
+    "or headless with key scripts; vemko-tool converts its pictures, tiles,\n"
+    "sprites and maps for people who make new content.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -16,7 +16,8 @@ prefix="$tmp/moved"
 for path in bin/vemko bin/vemko-tool share/games/vemko/game/Sprite.DAT \
   share/games/vemko/disc/vemko.cue share/applications/org.example.vemko.desktop \
   share/icons/hicolor/64x64/apps/org.example.vemko.png \
-  share/metainfo/org.example.vemko.metainfo.xml share/man/man6/vemko.6.gz; do
+  share/metainfo/org.example.vemko.metainfo.xml share/man/man6/vemko.6.gz \
+  share/doc/vemko/copyright; do
   [ -f "$prefix/$path" ] || { echo "not installed: $path" >&2; exit 1; }
 done
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The files a desktop and a distribution read, as they are installed: the menu entry, the
 # software centre's description and the manuals must pass their own validators without a
-# warning, and the menu entry's icon and program must be installed.
+# warning, the menu entry's icon and program must be installed, and the description must name
+# the licences the copyright file gives.
 #   metadata_test.sh BUILD-DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -19,6 +20,20 @@ if grep -E '^[EWIP]:' "$tmp/appstream"; then
   echo "the AppStream metadata has remarks" >&2
   exit 1
 fi
+
+# The licences of the project and of the description itself, as the software centre shows them,
+# are those of the copyright file's paragraphs, in SPDX's names where Debian's differ.
+metainfo="$share/metainfo/$id.metainfo.xml"
+{
+  sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$metainfo" | sed 's/ AND /\n/g'
+  sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' "$metainfo"
+} | sort -u >"$tmp/appstream-licences"
+sed -n 's/^License: //p' "$share/doc/vemko/copyright" | sed 's/^GPL-2+$/GPL-2.0-or-later/' |
+  sort -u >"$tmp/copyright-licences"
+diff "$tmp/copyright-licences" "$tmp/appstream-licences" >&2 || {
+  echo "the AppStream metadata and the copyright file name different licences" >&2
+  exit 1
+}
 
 icon="$(sed -n 's/^Icon=//p' "$desktop")"
 program="$(sed -n 's/^Exec=//p' "$desktop")"

@@ -21,6 +21,7 @@
 #include "host/trace_writer.h"
 #include "host/user_folders.h"
 #include "host/wav_capture.h"
+#include "host/window_state.h"
 #include "media/cue_sheet.h"
 #include "run/game_folder.h"
 #include "run/game_run.h"
@@ -117,6 +118,7 @@ int run_game(const host::HostOptions& options) {
 
   std::unique_ptr<host::Host> host;
   host::SdlHost* window = nullptr;
+  host::WindowState remembered;
   if (options.headless) {
     host = std::make_unique<host::HeadlessHost>(machine, std::move(*script),
                                                 std::make_unique<host::ShotFolder>(options.shots));
@@ -126,6 +128,10 @@ int run_game(const host::HostOptions& options) {
     window_options.scale = options.scale;
     window_options.aspect_4_3 = options.aspect_4_3;
     window_options.captures = options.captures;
+    remembered = host::read_window_state(host::window_state_path());
+    const host::WindowState start = host::window_state_to_start(remembered, options.chosen);
+    if (start.size) window_options.size = start.size;
+    if (start.fullscreen) window_options.fullscreen = *start.fullscreen;
     if (options.audio_buffer_frames > 0)
       window_options.audio_buffer_frames = options.audio_buffer_frames;
     std::string error;
@@ -155,6 +161,11 @@ int run_game(const host::HostOptions& options) {
         });
   }
   const auto end = game_run.play();
+  if (window) {
+    host::write_window_state(
+        host::window_state_path(),
+        host::window_state_to_keep(remembered, window->window_state(), options.chosen));
+  }
   if (!end) return 0;
   if (!end->reason.empty() && end->status != 0) std::cerr << "vemko: " << end->reason << "\n";
   return end->status;

@@ -66,6 +66,8 @@ class SdlHost : public Host {
 
   // The sound device, once the first picture is up and if one could be opened.
   SdlAudio* audio() { return audio_.get(); }
+  // The window's size and full screen as they are now, to remember for the next run.
+  WindowState window_state() const { return video_->state(); }
 
  private:
   // Handles every event that is waiting, without sleeping.

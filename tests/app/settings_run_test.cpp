@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,49 @@ TEST_F(SettingsRunTest, WithoutXdgConfigHomeTheFileIsInTheHomeFoldersConfig) {
                 {.unset = {"XDG_CONFIG_HOME"}, .set = {{"HOME", (dir.path() / "home").string()}}});
   EXPECT_EQ(played.status, 0) << played.err;
   EXPECT_TRUE(fs::exists(dir.path() / "from home" / "closing.txt")) << played.err;
+}
+
+TEST_F(SettingsRunTest, TheWindowIsRememberedUnlessTheOptionsChooseIt) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const fs::path state = dir.path() / "state";
+  const fs::path file = state / "vemko" / "window.conf";
+  // Each run ends once its first picture is up, as a window that is closed at once.
+  const auto window = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--root", "my game"});
+    return run_vemko(dir.path(), args,
+                     {.set = {{"XDG_STATE_HOME", state.string()},
+                              {"XDG_CONFIG_HOME", config().string()},
+                              {"SDL_AUDIODRIVER", "dummy"},
+                              {"VEMKO_REPORT_FIRST_FRAME", "1"}}});
+  };
+  dir.write("state/vemko/window.conf", "width = 500\nheight = 400\nfullscreen = false\n");
+  const auto first = window({});
+  ASSERT_EQ(first.status, 0) << first.err;
+  if (first.err.find("first frame") == std::string::npos) GTEST_SKIP() << first.err;
+  EXPECT_NE(read_file(file).find("width = 500\nheight = 400\nfullscreen = false\n"),
+            std::string::npos)
+      << read_file(file);
+
+  // Chosen on the command line or in the file: used, and not remembered.
+  const auto scaled = window({"--scale", "1"});
+  ASSERT_EQ(scaled.status, 0) << scaled.err;
+  EXPECT_NE(read_file(file).find("width = 500\nheight = 400\n"), std::string::npos)
+      << read_file(file);
+  write_settings("fullscreen = true\n");
+  const auto full = window({});
+  ASSERT_EQ(full.status, 0) << full.err;
+  EXPECT_NE(read_file(file).find("width = 500\nheight = 400\nfullscreen = false\n"),
+            std::string::npos)
+      << read_file(file);
+
+  // A bad file is no memory, and the run writes a good one over it.
+  write_settings("");
+  std::ofstream(file, std::ios::trunc) << "width = 500\n";
+  const auto after_bad = window({"--scale", "2"});
+  ASSERT_EQ(after_bad.status, 0) << after_bad.err;
+  EXPECT_EQ(after_bad.err.find("vemko:"), std::string::npos) << after_bad.err;
+  EXPECT_NE(read_file(file).find("fullscreen = false\n"), std::string::npos) << read_file(file);
+  EXPECT_EQ(read_file(file).find("width"), std::string::npos) << read_file(file);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ if [ "${1:-}" = "--tests" ]; then
   shift
 fi
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev
+          libglib2.0-dev "$@")
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds; lintian for the Debian package.

@@ -1,6 +1,6 @@
-// The desktop's program: reads the command line, finds the game's folder and its disc, opens the
-// outputs it asks for (--trace, --record, --audio-out), makes the window or the headless host, and
-// has the run builder (run/game_run.h) play the game on them.
+// The desktop's program: reads the settings file and the command line, finds the game's folder and
+// its disc, opens the outputs it asks for (--trace, --record, --audio-out), makes the window or the
+// headless host, and has the run builder (run/game_run.h) play the game on them.
 
 #include <filesystem>
 #include <fstream>
@@ -16,9 +16,12 @@
 #include "host/key_recorder.h"
 #include "host/key_script.h"
 #include "host/sdl_host.h"
+#include "host/settings_file.h"
 #include "host/shot_folder.h"
 #include "host/trace_writer.h"
+#include "host/user_folders.h"
 #include "host/wav_capture.h"
+#include "host/window_state.h"
 #include "media/cue_sheet.h"
 #include "run/game_folder.h"
 #include "run/game_run.h"
@@ -115,6 +118,7 @@ int run_game(const host::HostOptions& options) {
 
   std::unique_ptr<host::Host> host;
   host::SdlHost* window = nullptr;
+  host::WindowState remembered;
   if (options.headless) {
     host = std::make_unique<host::HeadlessHost>(machine, std::move(*script),
                                                 std::make_unique<host::ShotFolder>(options.shots));
@@ -123,6 +127,11 @@ int run_game(const host::HostOptions& options) {
     window_options.fullscreen = options.fullscreen;
     window_options.scale = options.scale;
     window_options.aspect_4_3 = options.aspect_4_3;
+    window_options.captures = options.captures;
+    remembered = host::read_window_state(host::window_state_path());
+    const host::WindowState start = host::window_state_to_start(remembered, options.chosen);
+    if (start.size) window_options.size = start.size;
+    if (start.fullscreen) window_options.fullscreen = *start.fullscreen;
     if (options.audio_buffer_frames > 0)
       window_options.audio_buffer_frames = options.audio_buffer_frames;
     std::string error;
@@ -152,6 +161,11 @@ int run_game(const host::HostOptions& options) {
         });
   }
   const auto end = game_run.play();
+  if (window) {
+    host::write_window_state(
+        host::window_state_path(),
+        host::window_state_to_keep(remembered, window->window_state(), options.chosen));
+  }
   if (!end) return 0;
   if (!end->reason.empty() && end->status != 0) std::cerr << "vemko: " << end->reason << "\n";
   return end->status;
@@ -161,9 +175,11 @@ int run_game(const host::HostOptions& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const auto parsed = host::parse_command_line(arguments);
+  const std::filesystem::path settings_file = host::config_folder() / "vemko.conf";
+  const auto parsed = host::parse_start_options(arguments, settings_file);
   if (!parsed.error.empty()) {
-    std::cerr << "vemko: " << parsed.error << "\n\n" << host::usage_text();
+    std::cerr << "vemko: " << parsed.error << "\n";
+    if (parsed.bad_command_line) std::cerr << "\n" << host::usage_text();
     return 2;
   }
   if (parsed.options.help) {
@@ -173,6 +189,12 @@ int main(int argc, char** argv) {
   if (parsed.options.version) {
     std::cout << "vemko " << VEMKO_VERSION << "\n";
     return 0;
+  }
+  if (parsed.options.write_config) {
+    const auto written =
+        host::write_default_settings(parsed.options.config.value_or(settings_file));
+    (written.status == 0 ? std::cout : std::cerr) << "vemko: " << written.message << "\n";
+    return written.status;
   }
   return run_game(parsed.options);
 }

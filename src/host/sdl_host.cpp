@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/captures_folder.h"
 #include "host/process_start.h"
 #include "host/screenshot.h"
 #include "host/wake_rule.h"
@@ -15,13 +16,14 @@ namespace vemko::host {
 
 namespace {
 
-// vemko-001.png, vemko-002.png, ...: the first that is not there yet.
-std::optional<std::filesystem::path> free_screenshot_path() {
+// vemko-001.png, vemko-002.png, ... in the folder: the first that is not there yet.
+std::optional<std::filesystem::path> free_capture_path(const std::filesystem::path& folder,
+                                                       const char* extension) {
   for (int number = 1; number <= 999; ++number) {
     char name[32];
-    std::snprintf(name, sizeof name, "vemko-%03d.png", number);
+    std::snprintf(name, sizeof name, "vemko-%03d.%s", number, extension);
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec) && !ec) return std::filesystem::path(name);
+    if (!std::filesystem::exists(folder / name, ec) && !ec) return folder / name;
   }
   return std::nullopt;
 }
@@ -39,16 +41,16 @@ std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOpti
     error = "cannot open a window (" + reason + "); try --headless";
     return nullptr;
   }
-  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video),
-                                   options.audio_buffer_frames);
+  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video), options);
 }
 
 SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
-                 int audio_buffer_frames)
+                 const SdlHostOptions& options)
     : machine_(machine),
       video_(std::move(video)),
       input_(machine.keyboard()),
-      audio_buffer_frames_(audio_buffer_frames) {
+      audio_buffer_frames_(options.audio_buffer_frames),
+      captures_setting_(options.captures) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -125,12 +127,28 @@ void SdlHost::handle_event(const SDL_Event& event) {
   }
 }
 
+std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension) {
+  std::string error;
+  const auto folder = captures_folder(captures_setting_, error);
+  if (!folder) {
+    std::cerr << "vemko: " << error << "\n";
+    return std::nullopt;
+  }
+  const auto path = free_capture_path(*folder, extension);
+  if (!path) {
+    std::cerr << "vemko: the captures folder " << folder->string() << " has vemko-001 to vemko-999."
+              << extension << " already\n";
+  }
+  return path;
+}
+
 void SdlHost::save_screenshot() {
-  const auto path = free_screenshot_path();
-  if (path && write_screenshot(machine_, *path)) {
+  const auto path = capture_path("png");
+  if (!path) return;
+  if (write_screenshot(machine_, *path)) {
     std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
   } else {
-    std::cerr << "vemko: cannot save a screenshot in the current directory\n";
+    std::cerr << "vemko: cannot write the screenshot " << path->string() << "\n";
   }
 }
 

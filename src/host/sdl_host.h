@@ -11,14 +11,15 @@
 // (host/wake_rule.h): a game waiting for a key costs no CPU. The gamepads are looked for after
 // the first picture, and the sound device is opened then too: start-up does not wait for either.
 //
-// Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory
-// (the first free number); neither reaches the game. Closing the window ends the run (Stop 0) at
-// the next check point.
+// Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
+// (host/captures_folder.h; the first free number); neither reaches the game. Closing the window
+// ends the run (Stop 0) at the next check point.
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start
 // (host/process_start.h), and ends the run: a start-up benchmark.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ namespace vemko::host {
 // The window's options and the sound device's.
 struct SdlHostOptions : SdlVideoOptions {
   int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
+  std::optional<std::filesystem::path> captures;  // the captures setting; none: the desktop's
 };
 
 class SdlHost : public Host {
@@ -50,7 +52,8 @@ class SdlHost : public Host {
     friend class SdlHost;
     Passkey() = default;
   };
-  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video, int audio_buffer_frames);
+  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
+          const SdlHostOptions& options);
   ~SdlHost() override = default;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -63,12 +66,17 @@ class SdlHost : public Host {
 
   // The sound device, once the first picture is up and if one could be opened.
   SdlAudio* audio() { return audio_.get(); }
+  // The window's size and full screen as they are now, to remember for the next run.
+  WindowState window_state() const { return video_->state(); }
 
  private:
   // Handles every event that is waiting, without sleeping.
   void handle_pending_events();
   void handle_event(const SDL_Event& event);
   void save_screenshot();
+  // The captures folder's first free vemko-NNN.EXTENSION, the folder made when missing; nothing,
+  // said in one line, when there is none.
+  std::optional<std::filesystem::path> capture_path(const char* extension);
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
   // Opens the sound device, once; without one, says so in one line and the game goes on silent.
@@ -78,6 +86,7 @@ class SdlHost : public Host {
   std::unique_ptr<SdlVideo> video_;
   SdlInput input_;
   int audio_buffer_frames_;
+  std::optional<std::filesystem::path> captures_setting_;
   std::unique_ptr<SdlAudio> audio_;
   bool audio_tried_ = false;
   bool report_first_frame_ = false;

@@ -58,9 +58,25 @@ inline std::vector<std::string> program_environment(const RunOptions& options) {
   return environment;
 }
 
+// `options` with the player's own folders (the settings file, the remembered window, the
+// captures) in `dir`/xdg, folders that are not there until the program makes them, for each the
+// test leaves alone: no settings of the machine's player reach a test, and no test leaves
+// anything in the player's folders.
+inline RunOptions with_own_folders(const std::filesystem::path& dir, RunOptions options) {
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
+    const auto named = [name](const std::string& given) { return given == name; };
+    if (std::none_of(options.unset.begin(), options.unset.end(), named) &&
+        std::none_of(options.set.begin(), options.set.end(),
+                     [&named](const auto& given) { return named(given.first); }))
+      options.set.emplace_back(name, (dir / "xdg" / name).string());
+  }
+  return options;
+}
+
 // Runs `vemko ARGS` in `dir`, with no input, its output in run.out and run.err there.
 inline ProgramRun run_vemko(const std::filesystem::path& dir, std::vector<std::string> args,
-                            const RunOptions& options = {}) {
+                            const RunOptions& given_options = {}) {
+  const RunOptions options = with_own_folders(dir, given_options);
   // Everything the child needs is made before the fork: after it, the child only opens and execs.
   args.insert(args.begin(), VEMKO_BINARY);
   std::vector<char*> argv;

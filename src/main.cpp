@@ -22,6 +22,7 @@
 #include "media/cue_sheet.h"
 #include "run/game_folder.h"
 #include "run/game_run.h"
+#include "run/path_problem.h"
 
 extern char** environ;
 
@@ -43,9 +44,14 @@ std::map<std::string, std::string> host_environment() {
 
 int run_game(const host::HostOptions& options) {
   const std::vector<fs::path> demos = run::demo_folders();
-  const fs::path root = run::game_root(options.root, demos);
-  if (!fs::is_directory(root)) {
-    std::cerr << "vemko: the game directory " << root << " does not exist\n";
+  std::string problem;
+  const fs::path root = run::game_root(options.root, demos, std::nullopt, &problem);
+  if (!problem.empty()) {
+    std::cerr << "vemko: " << problem << "\n";
+    return 2;
+  }
+  if (const auto wrong = run::directory_problem(root)) {
+    std::cerr << "vemko: the game directory " << *wrong << "\n";
     return 2;
   }
 
@@ -53,8 +59,9 @@ int run_game(const host::HostOptions& options) {
   if (options.headless) {
     std::error_code ec;
     fs::create_directories(options.shots, ec);
-    if (!fs::is_directory(options.shots)) {
-      std::cerr << "vemko: cannot make the shots folder " << options.shots << "\n";
+    if (const auto wrong = run::directory_problem(options.shots)) {
+      std::cerr << "vemko: the shots folder "
+                << (ec ? run::path_problem(options.shots, ec) : *wrong) << "\n";
       return 2;
     }
     script = std::make_unique<host::KeyScript>();

@@ -149,5 +149,70 @@ TEST_F(WholeRunTest, TheTraceShowsTheShakesPortWrites) {
   EXPECT_NE(trace.find("out 03D4 08\nout 03D5 00\n"), std::string::npos);
 }
 
+TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
+  // Each a path given or looked at on the way to the game, and the one line that names it.
+  const std::string long_name(5000, 'a');
+  struct Case {
+    const char* what;
+    std::vector<std::string> links;  // links made in the folder, each to itself
+    std::vector<std::string> args;
+    std::string said;
+    bool in_removed_folder = false;
+  };
+  const Case cases[] = {
+      {"--root a loop",
+       {"loop"},
+       {"--root", "loop"},
+       "the game directory \"loop\" is a loop of symbolic links"},
+      {"--shots a loop",
+       {"loop"},
+       {"--keys", "play.keys", "--shots", "loop"},
+       "the shots folder \"loop\" is a loop of symbolic links"},
+      {"--root a long name",
+       {},
+       {"--root", long_name},
+       "the game directory \"" + long_name + "\" has a name too long"},
+      {"--shots a long name",
+       {},
+       {"--keys", "play.keys", "--shots", long_name},
+       "the shots folder \"" + long_name + "\" has a name too long"},
+      {"--root a file",
+       {},
+       {"--root", "play.keys"},
+       "the game directory \"play.keys\" is not a directory"},
+      {"--root nothing",
+       {},
+       {"--root", "nowhere"},
+       "the game directory \"nowhere\" does not exist"},
+      {"a looping tile sheet here",
+       {"Sprite.DAT"},
+       {"--keys", "play.keys"},
+       "Sprite.DAT\" is a loop of symbolic links"},
+      {"a looping maps folder here",
+       {"data/maps"},
+       {"--keys", "play.keys"},
+       "maps\" is a loop of symbolic links"},
+      {"no current folder",
+       {},
+       {"--keys", (dir.path() / "play.keys").string()},
+       "cannot get the current directory (No such file or directory)",
+       true},
+  };
+  dir.write("play.keys", "shot logo\n");
+  for (const Case& c : cases) {
+    testing::TempDir here;
+    here.write("play.keys", "shot logo\n");
+    for (const std::string& link : c.links) {
+      std::filesystem::create_directories((here.path() / link).parent_path());
+      std::filesystem::create_symlink(std::filesystem::path(link).filename(), here.path() / link);
+    }
+    const auto run = run_vemko(here.path(), c.args, {.in_removed_folder = c.in_removed_folder});
+    EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("vemko: ", 0), 0u) << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find(c.said + "\n"), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace vemko

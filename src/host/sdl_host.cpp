@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "host/process_start.h"
+#include "host/run_stop.h"
 #include "host/screenshot.h"
 #include "host/wake_rule.h"
 
@@ -30,8 +31,8 @@ std::optional<std::filesystem::path> free_screenshot_path() {
 
 std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOptions& options,
                                          std::string& error) {
-  // Ctrl+C and kill end the program at once, as for any other program; SDL would otherwise turn
-  // them into a quit event that a sleeping check point only sees when it next wakes.
+  // The program catches SIGINT, SIGTERM and SIGHUP itself (host/run_stop.h), all three alike;
+  // SDL would otherwise take the first two for a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::string reason;
   auto video = SdlVideo::open(options, reason);
@@ -57,6 +58,7 @@ void SdlHost::service_input() { handle_pending_events(); }
 
 std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
+  if (auto ended = run_stop()) return ended;
   if (stop_) return stop_;
   if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
   if (stop_) return stop_;
@@ -74,6 +76,7 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   }
   handle_pending_events();
   machine_.catch_up();
+  if (auto ended = run_stop()) return ended;
   return stop_;
 }
 
@@ -126,9 +129,13 @@ void SdlHost::handle_event(const SDL_Event& event) {
 }
 
 void SdlHost::save_screenshot() {
+  // A screenshot that cannot be written is said, and the game goes on: nothing else is lost.
   const auto path = free_screenshot_path();
-  if (path && write_screenshot(machine_, *path)) {
+  std::string failure;
+  if (path && write_screenshot(machine_, *path, &failure)) {
     std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
+  } else if (path) {
+    std::cerr << "vemko: cannot write the screenshot " << failure << "\n";
   } else {
     std::cerr << "vemko: cannot save a screenshot in the current directory\n";
   }

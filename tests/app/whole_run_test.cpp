@@ -214,5 +214,35 @@ TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
   }
 }
 
+TEST_F(WholeRunTest, HeadlessWithoutAKeyScriptPlaysToTheFirstWaitAndSaysNoneWasGiven) {
+  const auto run = run_vemko(dir.path(), {"--headless", "--trace", "trace.txt"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vemko: no key script was given (--keys FILE)\n");
+  // The game got as far as its first picture: the palette was written.
+  EXPECT_NE(read_file(dir.path() / "trace.txt").find("out 03C8 "), std::string::npos);
+}
+
+TEST_F(WholeRunTest, StepsLeftWhenTheGameHasEndedAreNamedByTheFirst) {
+  struct Case {
+    const char* after_the_end;
+    std::string said;  // empty: nothing is left
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"shot after\n",
+       "vemko: the game ended with 1 step of the key script left (1 of them a shot), "
+       "the first \"shot after\"\n"},
+      {"wait 2\nkey Esc\nshot a\nshot b\n",
+       "vemko: the game ended with 4 steps of the key script left (2 of them shots), the first "
+       "\"wait 2\"\n"},
+  };
+  for (const Case& c : cases) {
+    dir.write("play.keys", std::string(kToClosingScreen) + "key Enter\n" + c.after_the_end);
+    const auto run = run_vemko(dir.path(), {"--keys", "play.keys"});
+    EXPECT_EQ(run.status, 0) << c.after_the_end;
+    EXPECT_EQ(run.err, c.said) << c.after_the_end;
+  }
+}
+
 }  // namespace
 }  // namespace vemko

@@ -20,9 +20,15 @@ int wake_pipe[2] = {-1, -1};
 std::optional<Stop> output_stop;
 
 extern "C" void note_end_signal(int number) {
-  const int saved_errno = errno;
   int none = 0;
-  caught_signal.compare_exchange_strong(none, number);
+  if (!caught_signal.compare_exchange_strong(none, number)) {
+    // A second signal while the first is still being seen to: a run that cannot come to its
+    // check point (a write that hangs) still ends, the way the signal ends any program.
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+    return;
+  }
+  const int saved_errno = errno;
   if (wake_pipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] const auto ignored = write(wake_pipe[1], &byte, 1);

@@ -3,7 +3,8 @@
 // and a headless run:
 //  - SIGINT, SIGTERM or SIGHUP: the run ends as a closed window ends it, every output complete,
 //    with the conventional status 128 + the signal's number. The handler only notes the signal
-//    (and wakes a host that sleeps, through wake_fd());
+//    (and wakes a host that sleeps, through end_signal_fd()); a second signal ends the program
+//    at once, as it would any program;
 //  - an output that could not be written (a full disk): the run ends with status 1 and the
 //    output's one line.
 // An output's failure is said before a signal's end: it is the one that loses something.

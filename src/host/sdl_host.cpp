@@ -9,6 +9,7 @@
 
 #include "host/captures_folder.h"
 #include "host/process_start.h"
+#include "host/run_stop.h"
 #include "host/screenshot.h"
 #include "host/wake_rule.h"
 
@@ -32,8 +33,8 @@ std::optional<std::filesystem::path> free_capture_path(const std::filesystem::pa
 
 std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOptions& options,
                                          std::string& error) {
-  // Ctrl+C and kill end the program at once, as for any other program; SDL would otherwise turn
-  // them into a quit event that a sleeping check point only sees when it next wakes.
+  // The program catches SIGINT, SIGTERM and SIGHUP itself (host/run_stop.h), all three alike;
+  // SDL would otherwise take the first two for a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::string reason;
   auto video = SdlVideo::open(options, reason);
@@ -59,6 +60,7 @@ void SdlHost::service_input() { handle_pending_events(); }
 
 std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
+  if (auto ended = run_stop()) return ended;
   if (stop_) return stop_;
   if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
   if (stop_) return stop_;
@@ -76,6 +78,7 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   }
   handle_pending_events();
   machine_.catch_up();
+  if (auto ended = run_stop()) return ended;
   return stop_;
 }
 
@@ -143,12 +146,14 @@ std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension
 }
 
 void SdlHost::save_screenshot() {
+  // A screenshot that cannot be written is said, and the game goes on: nothing else is lost.
   const auto path = capture_path("png");
   if (!path) return;
-  if (write_screenshot(machine_, *path)) {
+  std::string failure;
+  if (write_screenshot(machine_, *path, &failure)) {
     std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
   } else {
-    std::cerr << "vemko: cannot write the screenshot " << path->string() << "\n";
+    std::cerr << "vemko: cannot write the screenshot " << failure << "\n";
   }
 }
 

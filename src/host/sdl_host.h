@@ -13,7 +13,8 @@
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
 // (host/captures_folder.h; the first free number); neither reaches the game. Closing the window
-// ends the run (Stop 0) at the next check point.
+// ends the run (Stop 0) at the next check point, and so do SIGINT, SIGTERM and SIGHUP
+// (host/run_stop.h).
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start
@@ -28,6 +29,7 @@
 #include "host/host.h"
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
+#include "host/sdl_signal_wake.h"
 #include "host/sdl_video.h"
 
 union SDL_Event;
@@ -90,7 +92,8 @@ class SdlHost : public Host {
   std::unique_ptr<SdlAudio> audio_;
   bool audio_tried_ = false;
   bool report_first_frame_ = false;
-  std::optional<Stop> stop_;  // the window was closed: the run ends at the next check point
+  std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
+  SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes
 };
 
 }  // namespace vemko::host

@@ -176,6 +176,7 @@ int run(const host::HostOptions& options) {
     window_options.aspect_4_3 = options.aspect_4_3;
     if (options.audio_buffer_frames > 0)
       window_options.audio_buffer_frames = options.audio_buffer_frames;
+    window_options.verbose = options.verbose;
     std::string error;
     auto sdl = host::SdlHost::create(machine, window_options, error);
     if (!sdl) {

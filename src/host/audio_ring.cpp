@@ -35,6 +35,13 @@ void AudioRing::push(std::span<const std::int16_t> stereo) {
   frames_ += frames;
 }
 
+void AudioRing::top_up(std::span<const std::int16_t> stereo, std::size_t level_frames) {
+  const std::size_t waiting = frames_waiting();
+  if (waiting >= level_frames) return;
+  const std::size_t frames = std::min(stereo.size() / kChannels, level_frames - waiting);
+  push(stereo.first(frames * kChannels));
+}
+
 std::size_t AudioRing::pop(std::span<std::int16_t> stereo) {
   const std::size_t wanted = stereo.size() / kChannels;
   std::size_t got = 0;

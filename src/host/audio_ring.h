@@ -6,7 +6,9 @@
 //    frames waiting are dropped, so no frame ever waits longer than the capacity: that is the
 //    bound on the latency the queue adds, whatever the two clocks do.
 // 2. pop (audio thread) takes the oldest frames; what is missing (an underrun) is silence.
-// 3. Neither side waits for the other longer than a copy of one block.
+// 3. top_up appends only as many frames as bring the frames waiting up to a level, and drops
+//    none: for silence, which carries nothing worth a delay.
+// 4. Neither side waits for the other longer than a copy of one block.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,8 @@ class AudioRing {
 
   // Appends interleaved frames, dropping the oldest waiting ones when full.
   void push(std::span<const std::int16_t> stereo);
+  // Appends the first of the frames, as many as bring the frames waiting up to level_frames.
+  void top_up(std::span<const std::int16_t> stereo, std::size_t level_frames);
   // Fills `stereo` with the oldest frames, silence after them; returns the frames that were real.
   std::size_t pop(std::span<std::int16_t> stereo);
 

@@ -39,16 +39,16 @@ std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOpti
     error = "cannot open a window (" + reason + "); try --headless";
     return nullptr;
   }
-  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video),
-                                   options.audio_buffer_frames);
+  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video), options);
 }
 
 SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
-                 int audio_buffer_frames)
+                 const SdlHostOptions& options)
     : machine_(machine),
       video_(std::move(video)),
       input_(machine.keyboard()),
-      audio_buffer_frames_(audio_buffer_frames) {
+      audio_buffer_frames_(options.audio_buffer_frames),
+      verbose_(options.verbose) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -67,10 +67,14 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
 
   const double now_s = machine_.clock().now_s();
   const auto until_s = wake_s(request, now_s, machine_.next_event_s(), input_.next_due_s(now_s));
-  if (!until_s) {
-    SDL_WaitEvent(nullptr);
-  } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
-    SDL_WaitEventTimeout(nullptr, ms);
+  {
+    std::optional<SoundRenderThread::Release> released;
+    if (render_thread_) released.emplace(*render_thread_);
+    if (!until_s) {
+      SDL_WaitEvent(nullptr);
+    } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
+      SDL_WaitEventTimeout(nullptr, ms);
+    }
   }
   handle_pending_events();
   machine_.catch_up();
@@ -86,8 +90,8 @@ void SdlHost::start_audio() {
     std::cerr << "vemko: " << error << '\n';
     return;
   }
-  // The mixer renders a little at a time, so the device never runs dry and never lags far.
-  machine_.audio().set_render_period_s(audio_->render_period_s());
+  if (verbose_) std::cerr << "vemko: " << audio_->describe() << '\n';
+  render_thread_ = std::make_unique<SoundRenderThread>(machine_, audio_->render_period_s());
 }
 
 void SdlHost::handle_pending_events() {

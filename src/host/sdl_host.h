@@ -28,6 +28,7 @@
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
 #include "host/sdl_video.h"
+#include "host/sound_render_thread.h"
 
 union SDL_Event;
 
@@ -36,6 +37,7 @@ namespace vemko::host {
 // The window's options and the sound device's.
 struct SdlHostOptions : SdlVideoOptions {
   int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
+  bool verbose = false;  // one line on the sound device as opened
 };
 
 class SdlHost : public Host {
@@ -50,7 +52,8 @@ class SdlHost : public Host {
     friend class SdlHost;
     Passkey() = default;
   };
-  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video, int audio_buffer_frames);
+  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
+          const SdlHostOptions& options);
   ~SdlHost() override = default;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -71,14 +74,17 @@ class SdlHost : public Host {
   void save_screenshot();
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
-  // Opens the sound device, once; without one, says so in one line and the game goes on silent.
+  // Opens the sound device, once, and starts rendering for it while the game sleeps; without
+  // one, says so in one line and the game goes on silent.
   void start_audio();
 
   hw::Machine& machine_;
   std::unique_ptr<SdlVideo> video_;
   SdlInput input_;
   int audio_buffer_frames_;
+  bool verbose_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SoundRenderThread> render_thread_;  // after audio_: it stops first
   bool audio_tried_ = false;
   bool report_first_frame_ = false;
   std::optional<Stop> stop_;  // the window was closed: the run ends at the next check point

@@ -18,7 +18,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # for the checked builds.
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
-               clang libclang-rt-14-dev llvm)
+               clang libclang-rt-14-dev llvm pulseaudio pulseaudio-utils)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

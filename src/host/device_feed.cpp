@@ -78,6 +78,14 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo) {
   const std::size_t frames = stereo.size() / kChannels;
   std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
   if (soxr_->handle == nullptr) return;
+  if (!started_) {
+    frames_pulled_ += frames;
+    started_ = static_cast<double>(frames_pulled_) >= 0.5 * device_rate_hz_;
+  }
+  const auto excess =
+      static_cast<std::ptrdiff_t>(ring_.frames_waiting()) -
+      static_cast<std::ptrdiff_t>(control_.target_frames() + static_cast<double>(frames));
+  if (state_ == State::kPlaying && excess > 0) ring_.skip_silence(static_cast<std::size_t>(excess));
   const double level_frames =
       static_cast<double>(ring_.frames_waiting() + in_frames_ - in_used_frames_);
   if (state_ == State::kWaiting) {
@@ -86,8 +94,11 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo) {
     fade_in_left_ = ramp_frames_;
     control_.restart();
   }
+  // A level above a pull over the target is a delay that goes at the next silence (above), not
+  // a clock's drift: the pitch is left alone for it.
   const double correction =
-      control_.update(level_frames, static_cast<double>(frames) / device_rate_hz_);
+      excess > 0 ? control_.correction()
+                 : control_.update(level_frames, static_cast<double>(frames) / device_rate_hz_);
   const double ratio = nominal_ratio_ * (1 + correction);
   soxr_set_io_ratio(soxr_->handle, ratio, frames);
   // A ring that will not last past this pull with a fade's worth to spare ends in this pull, so
@@ -107,6 +118,13 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo) {
     state_ = State::kWaiting;
     soxr_clear(soxr_->handle);
     in_used_frames_ = in_frames_;
+    // What is left would be heard after the wait as a blip of the past: it goes.
+    for (std::size_t left = ring_.frames_waiting(); left > 0;) {
+      const std::size_t got = ring_.pop(in_);
+      if (got == 0) break;
+      left -= std::min(left, got);
+    }
+    in_frames_ = in_used_frames_ = 0;
     const std::size_t ramp = std::min(made, ramp_frames_);
     for (std::size_t k = 0; k < ramp; ++k) {
       const float gain =

@@ -8,10 +8,13 @@
 // 2. Playing: every pull reads the ring through a variable-rate resampler (libsoxr) from the
 //    machine's 44100 Hz to the device's rate, a little faster or slower as FillControl says, so
 //    that the level stays at the target however the device's clock runs.
+// 2a. A ring more than a pull above its target (the device started late, or stalled) gives up
+//    its oldest frames while they are silence: the delay goes at the next quiet moment, unheard.
 // 3. A ring that is running dry (it would not last past this pull with kRamp_s to spare: the
 //    machine's side was late past all the slack) ends in this pull with its last kRamp_s faded
 //    out, and the feed waits again (1): a dropout is heard as a short fade, never as a cut.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,6 +39,9 @@ class DeviceFeed {
   // Fills `stereo` (interleaved 16-bit frames at the device's rate) with the next sound.
   void fill(std::span<std::int16_t> stereo);
 
+  // Whether the device has pulled for half a second: it may start well after it opened, and
+  // stall after its first pulls, while a sound server sets up its stream. Read on any thread.
+  bool started() const { return started_; }
   // The times the ring ran dry while playing.
   std::uint64_t dropouts() const { return dropouts_; }
   bool playing() const { return state_ == State::kPlaying; }
@@ -57,7 +63,9 @@ class DeviceFeed {
   std::size_t ramp_frames_;
   std::size_t fade_in_left_ = 0;
   std::uint64_t dropouts_ = 0;
-  std::vector<std::int16_t> in_;  // frames taken from the ring, not yet all used by the resampler
+  std::atomic<bool> started_ = false;
+  std::size_t frames_pulled_ = 0;  // until started_
+  std::vector<std::int16_t> in_;   // frames taken from the ring, not yet all used by the resampler
   std::size_t in_used_frames_ = 0;
   std::size_t in_frames_ = 0;
   std::vector<float> out_;

@@ -18,6 +18,8 @@ namespace {
 // A buffer below 1 ms or above half a second is no use to anyone.
 constexpr int kMinBufferFrames = 64;
 constexpr int kMaxBufferFrames = 22050;
+// A sound server may start pulling a second or more after its device opened.
+constexpr std::size_t kStartRingFrames = 2 * hw::kAudioRate_hz;
 
 #ifdef VEMKO_HAVE_ALSA
 // ALSA's library, which SDL loads to find a sound device, prints every step of a failed search on
@@ -71,7 +73,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
   audio->device_rate_hz_ = have.freq;
   audio->device_format_ = have.format;
   const auto target = audio->fill_target_frames();
-  audio->ring_ = std::make_unique<AudioRing>(static_cast<std::size_t>(std::lround(2 * target)));
+  audio->ring_ = std::make_unique<AudioRing>(kStartRingFrames);
   audio->feed_ = std::make_unique<DeviceFeed>(*audio->ring_, have.freq, target);
   SDL_PauseAudioDevice(audio->device_, 0);
   return audio;
@@ -90,7 +92,9 @@ void SdlAudio::push(std::span<const std::int16_t> stereo) {
   if (silent) {
     ring_->top_up(stereo, static_cast<std::size_t>(fill_target_frames()));
   } else {
-    ring_->push(stereo);
+    // Until the device first pulls, keep what the game started meanwhile (the logo's sound);
+    // from then on no frame waits longer than the ring's bound.
+    ring_->push(stereo, feed_->started() ? ring_limit_frames() : kStartRingFrames);
   }
 }
 
@@ -98,6 +102,10 @@ double SdlAudio::render_period_s() const { return std::min(buffer_s() / 2, kMaxR
 
 double SdlAudio::fill_target_frames() const {
   return std::round((buffer_s() + render_period_s() + kSlack_s) * hw::kAudioRate_hz);
+}
+
+std::size_t SdlAudio::ring_limit_frames() const {
+  return static_cast<std::size_t>(std::lround(2 * fill_target_frames()));
 }
 
 double SdlAudio::latency_budget_s() const {
@@ -118,6 +126,12 @@ std::string SdlAudio::describe() const {
 
 void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
+  // A late callback is a gap at the sound server, whatever the ring holds: the audio thread asks
+  // for a high priority, once, as the render thread does (where the system refuses, it runs on).
+  if (!audio->priority_asked_) {
+    audio->priority_asked_ = true;
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  }
   std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                   static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
   audio->feed_->fill(samples);

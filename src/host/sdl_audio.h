@@ -15,10 +15,12 @@
 //                                             slack for a late render (a scheduler's delay)
 //   device buffer   B                         the block the callback fills, which the sound
 //                                             server plays out after it
-// The budget is P + T + B: 40 ms with the default B = 441 frames at 44100 Hz (10 ms). The ring
-// holds at most 2 T: beyond that (a device that stopped pulling) the oldest frames are dropped.
-// Silence goes into the ring only up to the target, so a long quiet wait never queues a delay
-// in front of the next sound.
+// The budget is P + T + B: 40 ms with the default B = 441 frames at 44100 Hz (10 ms). Once the
+// device pulls, the ring holds at most 2 T: beyond that (a device that stopped pulling) the
+// oldest frames are dropped. Before its first pull (a sound server can take a second to start
+// its stream) it keeps up to two seconds, so that the first sound is heard whole; the delay that
+// leaves goes at the next silence (host/device_feed.h). Silence goes into the ring only up to the
+// target, so a long quiet wait never queues a delay in front of the next sound.
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +59,8 @@ class SdlAudio {
   double render_period_s() const;
   // What the ring should hold as a device pull begins, in frames of 44100 Hz.
   double fill_target_frames() const;
+  // The most frames the ring keeps once the device pulls: twice the target.
+  std::size_t ring_limit_frames() const;
   // The most a sound should wait from its start in the machine to the speaker.
   double latency_budget_s() const;
   // The device as opened: its rate, format and buffer, and the budget that follows (--verbose).
@@ -79,6 +83,7 @@ class SdlAudio {
   std::unique_ptr<DeviceFeed> feed_;
   std::uint32_t device_ = 0;
   bool subsystem_started_ = false;
+  bool priority_asked_ = false;  // on the audio thread only
 };
 
 }  // namespace vemko::host

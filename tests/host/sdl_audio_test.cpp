@@ -49,11 +49,11 @@ TEST(SdlAudioTest, OpensAndTakesTheMixersBlocks) {
   // The target: a pull (441), a render period (220.5) and 10 ms of slack (441); the ring holds
   // twice that at most, and the budget adds a render period and the device's buffer: 40 ms.
   EXPECT_DOUBLE_EQ(audio->fill_target_frames(), 1103);
-  EXPECT_EQ(audio->ring().capacity_frames(), 2206u);
+  EXPECT_EQ(audio->ring_limit_frames(), 2206u);
   EXPECT_NEAR(audio->latency_budget_s(), 0.040, 0.0001);
   // Far more than the ring holds: what waits stays within its bound.
-  for (int i = 0; i < 10; ++i) audio->push(std::vector<std::int16_t>(2 * 1024, 100));
-  EXPECT_LE(audio->ring().frames_waiting(), 2206u);
+  for (int i = 0; i < 100; ++i) audio->push(std::vector<std::int16_t>(2 * 1024, 100));
+  EXPECT_LE(audio->ring().frames_waiting(), audio->feed().started() ? 2206u : 88200u);
 }
 
 // Silence goes in only up to the target: a long quiet wait queues no delay before a sound.

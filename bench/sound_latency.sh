@@ -19,6 +19,7 @@ done
 work="$(mktemp -d)"
 vemko_pid=
 parec_pid=
+pulse_pid=
 trap 'kill $vemko_pid $parec_pid $pulse_pid 2>/dev/null; wait 2>/dev/null; kill "$xvfb_pid" 2>/dev/null; rm -rf "$work" "$xvfb_dir"' EXIT
 cd "$work"
 python3 "$here/../tests/host/sound_server_check.py" make "$work"

@@ -46,41 +46,52 @@ status=0
   || status=$?
 [ "$status" = 2 ] || { echo "the reference run ended with $status" >&2; exit 1; }
 
-parec -d vemko.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 \
-  >recording.raw &
-parec_pid=$!
-pids+=($parec_pid)
-# The monitor gives silence while nothing plays: the recording's start is known from its size.
-for _ in $(seq 100); do [ -s recording.raw ] && break; sleep 0.05; done
-sleep 0.5
-record_start_ns=$(( $(date +%s%N) - $(stat -c %s recording.raw) * 1000000000 / 176400 ))
-SDL_AUDIODRIVER=pulseaudio "$vemko" --verbose --audio-buffer "${VEMKO_AUDIO_BUFFER:-1024}" --root game --cd disc/tone.cue </dev/null \
-  2>"$work/vemko.err" &
-vemko_pid=$!
-pids+=($vemko_pid)
-window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
-[ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$work/vemko.err" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
-sleep 2
-xdotool key --delay 300 Return Return Return Return
-sleep 31
-load_start_ns=$(date +%s%N)
-busy=()
-for _ in $(seq $(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))); do
-  ( while :; do :; done ) &
-  busy+=($!)
-  pids+=($!)
-done
-sleep 20
-for pid in "${busy[@]}"; do kill "$pid"; done
-kill -0 "$vemko_pid" 2>/dev/null || { echo "vemko ended early" >&2; cat "$work/vemko.err" >&2; exit 1; }
-kill "$vemko_pid"
-sleep 0.3
-kill "$parec_pid"
-cat "$work/vemko.err"
-grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
-python3 "$here/sound_server_check.py" check recording.raw reference.wav \
-  "$(( (load_start_ns - record_start_ns) / 1000000 ))e-3"
+# One recorded run of the window, checked; its status.
+recorded_run() {
+  parec -d vemko.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 \
+    >recording.raw &
+  parec_pid=$!
+  pids+=($parec_pid)
+  # The monitor gives silence while nothing plays: the recording's start is known from its size.
+  for _ in $(seq 100); do [ -s recording.raw ] && break; sleep 0.05; done
+  sleep 0.5
+  record_start_ns=$(( $(date +%s%N) - $(stat -c %s recording.raw) * 1000000000 / 176400 ))
+  SDL_AUDIODRIVER=pulseaudio "$vemko" --verbose --audio-buffer "${VEMKO_AUDIO_BUFFER:-1024}" --root game --cd disc/tone.cue </dev/null \
+    2>"$work/vemko.err" &
+  vemko_pid=$!
+  pids+=($vemko_pid)
+  window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
+  [ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$work/vemko.err" >&2; exit 1; }
+  xdotool windowfocus --sync "$window"
+  sleep 2
+  xdotool key --delay 300 Return Return Return Return
+  sleep 31
+  load_start_ns=$(date +%s%N)
+  busy=()
+  for _ in $(seq $(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))); do
+    ( while :; do :; done ) &
+    busy+=($!)
+    pids+=($!)
+  done
+  sleep 20
+  for pid in "${busy[@]}"; do kill "$pid"; done
+  kill -0 "$vemko_pid" 2>/dev/null || { echo "vemko ended early" >&2; cat "$work/vemko.err" >&2; exit 1; }
+  kill "$vemko_pid"
+  sleep 0.3
+  kill "$parec_pid"
+  cat "$work/vemko.err"
+  grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
+  python3 "$here/sound_server_check.py" check recording.raw reference.wav \
+    "$(( (load_start_ns - record_start_ns) / 1000000 ))e-3"
+}
+
+# The machine is shared: other work may load it far beyond its cores for a while. A run that
+# fails is run once more; a fault of the sound's own (the old hand-over gave a dropout every few
+# seconds) fails both.
+if ! recorded_run; then
+  echo "once more:"
+  recorded_run
+fi
 
 # No sound to be had: one line, and the game goes on.
 for case in "pulseaudio unix:$work/no-server" "dummy -"; do

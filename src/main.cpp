@@ -182,6 +182,7 @@ int run_game(const host::HostOptions& options) {
     if (start.fullscreen) window_options.fullscreen = *start.fullscreen;
     if (options.audio_buffer_frames > 0)
       window_options.audio_buffer_frames = options.audio_buffer_frames;
+    window_options.verbose = options.verbose;
     std::string error;
     auto sdl = host::SdlHost::create(machine, window_options, error);
     if (!sdl) {

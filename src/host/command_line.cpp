@@ -95,6 +95,13 @@ const std::array kOptions = {
                         o.audio_buffer_frames = *n;
                         return std::string();
                       }},
+    CommandLineOption{"--verbose", "",
+                      "say on standard error how the sound device opened: its rate, format and "
+                      "buffer, and the latency that follows",
+                      [](HostOptions& o, const std::string&) {
+                        o.verbose = true;
+                        return std::string();
+                      }},
     CommandLineOption{"--no-sound-card", "",
                       "no Sound Blaster, and no BLASTER in the game's environment",
                       [](HostOptions& o, const std::string&) {

@@ -22,6 +22,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> audio_out;  // the sound as a WAV file
   int audio_buffer_frames = 0;                     // 0: about 10 ms
+  bool verbose = false;                            // one line on the sound device as opened
   bool sound_card = true;
   std::optional<std::filesystem::path> cd;  // the disc: a CUE sheet; default the demo disc
   bool cd_extension = true;

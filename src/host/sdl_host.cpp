@@ -51,7 +51,8 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
       video_(std::move(video)),
       input_(machine.keyboard()),
       audio_buffer_frames_(options.audio_buffer_frames),
-      captures_setting_(options.captures) {
+      captures_setting_(options.captures),
+      verbose_(options.verbose) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -71,10 +72,14 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
 
   const double now_s = machine_.clock().now_s();
   const auto until_s = wake_s(request, now_s, machine_.next_event_s(), input_.next_due_s(now_s));
-  if (!until_s) {
-    SDL_WaitEvent(nullptr);
-  } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
-    SDL_WaitEventTimeout(nullptr, ms);
+  {
+    std::optional<SoundRenderThread::Release> released;
+    if (render_thread_) released.emplace(*render_thread_);
+    if (!until_s) {
+      SDL_WaitEvent(nullptr);
+    } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
+      SDL_WaitEventTimeout(nullptr, ms);
+    }
   }
   handle_pending_events();
   machine_.catch_up();
@@ -91,8 +96,8 @@ void SdlHost::start_audio() {
     std::cerr << "vemko: " << error << '\n';
     return;
   }
-  // The mixer renders a little at a time, so the device never runs dry and never lags far.
-  machine_.audio().set_render_period_s(audio_->render_period_s());
+  if (verbose_) std::cerr << "vemko: " << audio_->describe() << '\n';
+  render_thread_ = std::make_unique<SoundRenderThread>(machine_, audio_->render_period_s());
 }
 
 void SdlHost::handle_pending_events() {

@@ -31,6 +31,7 @@
 #include "host/sdl_input.h"
 #include "host/sdl_signal_wake.h"
 #include "host/sdl_video.h"
+#include "host/sound_render_thread.h"
 
 union SDL_Event;
 
@@ -40,6 +41,7 @@ namespace vemko::host {
 struct SdlHostOptions : SdlVideoOptions {
   int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
   std::optional<std::filesystem::path> captures;  // the captures setting; none: the desktop's
+  bool verbose = false;  // one line on the sound device as opened
 };
 
 class SdlHost : public Host {
@@ -81,7 +83,8 @@ class SdlHost : public Host {
   std::optional<std::filesystem::path> capture_path(const char* extension);
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
-  // Opens the sound device, once; without one, says so in one line and the game goes on silent.
+  // Opens the sound device, once, and starts rendering for it while the game sleeps; without
+  // one, says so in one line and the game goes on silent.
   void start_audio();
 
   hw::Machine& machine_;
@@ -89,7 +92,9 @@ class SdlHost : public Host {
   SdlInput input_;
   int audio_buffer_frames_;
   std::optional<std::filesystem::path> captures_setting_;
+  bool verbose_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SoundRenderThread> render_thread_;  // after audio_: it stops first
   bool audio_tried_ = false;
   bool report_first_frame_ = false;
   std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point

@@ -21,6 +21,7 @@ import base64
 import contextlib
 import functools
 import http.server
+import io
 import math
 import os
 import shutil
@@ -54,15 +55,42 @@ SHOTS = ["title", "second", "third", "menu", "world", "step"]
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """A static server as the page asks for one: a file with a NAME.gz beside it is sent as
+    that, gzip-encoded, to a browser that takes gzip (as nginx's gzip_static does)."""
+
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if (os.path.isfile(path) and os.path.isfile(path + ".gz")
+                and "gzip" in self.headers.get("Accept-Encoding", "")):
+            with open(path + ".gz", "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return io.BytesIO(body)
+        return super().send_head()
+
     def log_message(self, *args):
         pass
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page left while the disc still comes drops its connection: not the server's fault.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, BrokenPipeError)):
+            super().handle_error(request, client_address)
 
 
 @contextlib.contextmanager
 def serve(folder):
     """A static server for the folder on a free localhost port; yields the base address."""
     handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = QuietServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
@@ -197,6 +225,9 @@ def page_folder(web, folder, game_root=None, packager=None, resampler=True):
     without the resampler's files if resampler is False."""
     os.makedirs(folder)
     for name in os.listdir(web):
+        # Sent as they are: a gzipped file beside one made again here would be the old one.
+        if name.endswith(".gz"):
+            continue
         if (name.startswith("vemko") and name != "vemko-game.data" or name == "index.html"
                 or resampler and name.startswith("speex-resampler")):
             shutil.copy(os.path.join(web, name), folder)

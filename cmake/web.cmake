@@ -22,8 +22,8 @@ set(VEMKO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "the desktop build whose demo content and disc table tool the page gets")
 
 # The page's program: its entry and its host, over the run builder.
-add_executable(vemko src/web_main.cpp src/host/web/page_shots.cpp src/host/web/web_host.cpp
-               src/host/web/web_page.cpp)
+add_executable(vemko src/web_main.cpp src/host/web/page_shots.cpp src/host/web/web_gamepad.cpp
+               src/host/web/web_host.cpp src/host/web/web_page.cpp)
 target_link_libraries(vemko PRIVATE vemko_run)
 
 # Asyncify lets a check point sleep in the browser's event loop and come back where it was.

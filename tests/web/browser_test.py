@@ -10,6 +10,7 @@ Chromium and drives it, checking it against the headless host of the desktop bui
   - a browser without Web Audio plays silent and says so once
   - the picture keeps 4:3 inside a page of any size, enlarged as in the window
   - a missing content package gives the game's own behaviour on an empty folder
+  - on a phone either way up, the touch pad's taps and a gamepad's buttons play the game
   - the sound card's resampler (speexdsp's, in the page) plays a 440 Hz logo sample made at
     11025 Hz at the DSP's 11111 Hz: 440 x 11111 / 11025 Hz, for L / 11111 s, without clicks
 
@@ -162,6 +163,95 @@ def press_and_settle(browser, shown, key):
     browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % shown["rgba"], 10)
     time.sleep(0.3)
     return browser.evaluate("window.vemkoPage.readFrame()")
+
+
+def act_and_settle(browser, shown, act):
+    """Does `act` as the player would; the picture once it changed from `shown` (None: as it is
+    after the wait)."""
+    act()
+    browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % shown["rgba"], 10)
+    time.sleep(0.3)
+    return browser.evaluate("window.vemkoPage.readFrame()")
+
+
+def tap(browser, selector, hold_s=0.05):
+    """A finger on the centre of the page's element, for hold_s."""
+    x, y = browser.evaluate("(function () {"
+                            " const r = document.querySelector(%r).getBoundingClientRect();"
+                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % selector)
+    browser.send("Input.dispatchTouchEvent", {"type": "touchStart",
+                                              "touchPoints": [{"x": x, "y": y}]})
+    time.sleep(hold_s)
+    browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+# A gamepad with the standard mapping, as the Gamepad API gives it, whose buttons the test sets:
+# window.testPad.buttons[N].pressed.
+FAKE_PAD = """(function () {
+  const pad = { index: 0, connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, function () { return { pressed: false }; }) };
+  window.testPad = pad;
+  navigator.getGamepads = function () { return [pad]; };
+  window.addEventListener("load", function () {
+    setTimeout(function () { window.dispatchEvent(new Event("gamepadconnected")); }, 0);
+  });
+})();"""
+
+
+def press_pad(browser, button, hold_s=0.1):
+    browser.evaluate("window.testPad.buttons[%d].pressed = true" % button)
+    time.sleep(hold_s)
+    browser.evaluate("window.testPad.buttons[%d].pressed = false" % button)
+
+
+def check_touch_and_pad(checks, browser, base, expected):
+    """On a phone held sideways and upright: the touch pad shows, the page does not scroll, and
+    taps on Enter and the pad's right arrow take the game from the title to the world and move
+    the hero; a gamepad's A and D-pad do the same."""
+    browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    for width, height in ((844, 390), (390, 844)):
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+        open_page(browser, page_address(base, phone="%dx%d" % (width, height)))
+        shown = browser.evaluate("getComputedStyle(document.getElementById('touch')).display")
+        size = browser.evaluate("[document.documentElement.scrollWidth,"
+                                " document.documentElement.scrollHeight, innerWidth, innerHeight]")
+        layout = browser.evaluate("window.vemkoPage.layout")
+        checks.check(shown == "block" and size == [width, height, width, height] and
+                     abs(layout["width"] * 3 - layout["height"] * 4) <= 4,
+                     "a %dx%d phone shows the touch pad and the 4:3 picture without scrolling"
+                     % (width, height), "%r, %r, %r" % (shown, size, layout))
+        frame = browser.evaluate("window.vemkoPage.readFrame()")
+        for name in ("second", "third", "menu", "world"):
+            frame = act_and_settle(browser, frame, lambda: tap(browser, "#touch .enter"))
+        checks.check(rgb_of(frame) == expected["world"],
+                     "%dx%d: four taps on Enter take the game from the title to the world"
+                     % (width, height))
+        frame = act_and_settle(browser, frame, lambda: tap(browser, "#touch .right"))
+        checks.check(rgb_of(frame) == expected["step"],
+                     "%dx%d: a tap on the pad's right arrow moves the hero a step"
+                     % (width, height))
+    browser.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+    open_page(browser, page_address(base, desk="1"))
+    shown = browser.evaluate("getComputedStyle(document.getElementById('touch')).display")
+    checks.check(shown == "none", "without a touch screen the page shows no touch pad", shown)
+
+    script = browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+    try:
+        open_page(browser, page_address(base, pad="1"))
+        frame = browser.evaluate("window.vemkoPage.readFrame()")
+        for button in (0, 9, 0, 0):  # A, Start, A, A
+            frame = act_and_settle(browser, frame, lambda: press_pad(browser, button))
+        checks.check(rgb_of(frame) == expected["world"],
+                     "a gamepad's A and Start take the game from the title to the world")
+        frame = act_and_settle(browser, frame, lambda: press_pad(browser, 15))
+        checks.check(rgb_of(frame) == expected["step"],
+                     "a press of the gamepad's D-pad right moves the hero a step")
+    finally:
+        browser.send("Page.removeScriptToEvaluateOnNewDocument",
+                     {"identifier": script["identifier"]})
 
 
 def renderer_cpu_s(browser_pid):
@@ -481,6 +571,8 @@ def main():
                              % (width, height, rect, factor), repr(layout))
             browser.send("Emulation.setDeviceMetricsOverride",
                          {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+
+            check_touch_and_pad(checks, browser, base, expected)
 
         with serve(bare) as base:
             finished, shots = run_script(browser, base, SCRIPT)

@@ -4,6 +4,9 @@
 #   vemko-disc.js / .data   the demo disc's table, as /disc/vemko.table
 #   vemko-disc.bin          the demo disc's sectors, which the page fetches after the first
 #                           picture and puts in as /disc/vemko.bin
+#   manifest.webmanifest, vemko-192.png, vemko-512.png   for a home screen: name and icon
+#   service-worker.js       keeps the build's files for a visit with no network, its cache
+#                           named for the build
 #   NAME.gz                 each of the page's files but the disc's sectors (which hardly
 #                           shrink), gzipped for a server that sends them as they are
 #                           (nginx's gzip_static, ...)
@@ -83,6 +86,45 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/src/host/web/npm/package-lock.json
   COMMENT "Getting speexdsp's resampler from npm for the page")
 
+# The home screen's: the manifest and the hero as its icon, in the sizes it asks for.
+set(icon_tool ${VEMKO_NATIVE_BUILD}/vemko-icon)
+set(page_icons)
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/vemko-${size}.png
+    COMMAND ${icon_tool} ${native_game}/data/spr/vemko0.spr ${native_game}/data/images/default.PAL
+            ${size} ${CMAKE_BINARY_DIR}/vemko-${size}.png
+    DEPENDS ${icon_tool} ${native_game}/.built
+    COMMENT "Making the page's ${size} x ${size} icon")
+  list(APPEND page_icons ${CMAKE_BINARY_DIR}/vemko-${size}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/manifest.webmanifest
+          ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/manifest.webmanifest)
+
+# The service worker, named for this build by what its files hold.
+set(kept_files index.html manifest.webmanifest vemko-192.png vemko-512.png vemko.js vemko.wasm
+    vemko-game.js vemko-game.data vemko-disc.js vemko-disc.data ${speex_files} vemko-disc.bin)
+set(kept_paths)
+foreach(name IN LISTS kept_files)
+  if(name MATCHES "^vemko\\.(js|wasm)$")
+    list(APPEND kept_paths vemko)
+  else()
+    list(APPEND kept_paths ${CMAKE_BINARY_DIR}/${name})
+  endif()
+endforeach()
+string(REPLACE ";" "," kept_names "${kept_files}")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DFILES=${kept_names} -DDIR=${CMAKE_BINARY_DIR}
+          -DIN=${CMAKE_SOURCE_DIR}/src/host/web/service_worker.js.in
+          -DOUT=${CMAKE_BINARY_DIR}/service-worker.js -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  DEPENDS ${kept_paths} ${CMAKE_SOURCE_DIR}/src/host/web/service_worker.js.in
+          ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  COMMENT "Naming the page's service worker for this build")
+
 # Each file the first picture waits for, gzipped beside it.
 set(page_files index.html vemko.js vemko.wasm vemko-game.js vemko-game.data vemko-disc.js
     vemko-disc.data ${speex_files})
@@ -103,4 +145,5 @@ foreach(name IN LISTS page_files)
 endforeach()
 add_custom_target(vemko_page ALL DEPENDS
   ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/vemko-game.data
-  ${CMAKE_BINARY_DIR}/vemko-disc.data ${speex_page_files} ${gzipped_files})
+  ${CMAKE_BINARY_DIR}/vemko-disc.data ${speex_page_files} ${gzipped_files}
+  ${CMAKE_BINARY_DIR}/service-worker.js)

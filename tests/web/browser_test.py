@@ -11,6 +11,8 @@ Chromium and drives it, checking it against the headless host of the desktop bui
   - the picture keeps 4:3 inside a page of any size, enlarged as in the window
   - a missing content package gives the game's own behaviour on an empty folder
   - on a phone either way up, the touch pad's taps and a gamepad's buttons play the game
+  - a second visit with no network starts the game from what the first kept, its music heard at
+    its pitch; a new build on the server is what the next visit shows
   - the sound card's resampler (speexdsp's, in the page) plays a 440 Hz logo sample made at
     11025 Hz at the DSP's 11111 Hz: 440 x 11111 / 11025 Hz, for L / 11111 s, without clicks
 
@@ -88,10 +90,11 @@ class QuietServer(http.server.ThreadingHTTPServer):
 
 
 @contextlib.contextmanager
-def serve(folder):
-    """A static server for the folder on a free localhost port; yields the base address."""
+def serve(folder, port=0):
+    """A static server for the folder on localhost (port 0: a free port); yields the base
+    address."""
     handler = functools.partial(QuietHandler, directory=folder)
-    server = QuietServer(("127.0.0.1", 0), handler)
+    server = QuietServer(("127.0.0.1", port), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
@@ -252,6 +255,126 @@ def check_touch_and_pad(checks, browser, base, expected):
     finally:
         browser.send("Page.removeScriptToEvaluateOnNewDocument",
                      {"identifier": script["identifier"]})
+
+
+# The tone disc's music: 441 Hz, a whole number of samples (100) a period, on both channels.
+DISC_TONE_HZ = 441.0
+DISC_TONE_AMPLITUDE = 8000
+
+
+def write_tone_disc(path):
+    """Fills the disc's sectors file, at its size, with the tone."""
+    size = os.path.getsize(path)
+    block = array.array("h")
+    for frame in range(25 * 588):  # 25 sectors: whole periods of the tone
+        value = round(DISC_TONE_AMPLITUDE * math.sin(2 * math.pi * DISC_TONE_HZ * frame / 44100))
+        block.extend((value, value))
+    if sys.byteorder != "little":
+        block.byteswap()
+    block = block.tobytes()
+    with open(path, "wb") as out:
+        for _ in range(size // len(block)):
+            out.write(block)
+        out.write(block[:size % len(block)])
+
+
+HEAR = """(function () {
+  const output = window.vemkoPage.output();
+  const context = output.context;
+  const listener = context.createScriptProcessor(4096, 2, 2);
+  const heard = [];
+  window.testHeard = { rate: context.sampleRate, samples: heard };
+  listener.onaudioprocess = function (event) {
+    const left = event.inputBuffer.getChannelData(0);
+    for (let i = 0; i < left.length; ++i) heard.push(Math.round(left[i] * 32768));
+  };
+  output.connect(listener);
+  listener.connect(context.destination);
+})()"""
+
+
+def heard_pitch_hz(browser, seconds):
+    """The pitch of what the page sends to its speakers over the next seconds, by its rising
+    zero crossings; with the largest sample and the rate it was heard at."""
+    browser.evaluate(HEAR)
+    time.sleep(seconds)
+    heard = browser.evaluate("window.testHeard")
+    left = heard["samples"]
+    peak = max((abs(v) for v in left), default=0)
+    span = sounding_span(left, peak * 0.5) if peak > 0 else None
+    if span is None:
+        return 0.0, peak, heard["rate"]
+    crossings = upward_crossings(left, span[0], span[1])
+    pitch = ((len(crossings) - 1) * heard["rate"] / (crossings[-1] - crossings[0])
+             if len(crossings) > 1 else 0.0)
+    return pitch, peak, heard["rate"]
+
+
+def disc_kept(browser, timeout_s):
+    """The cache that holds the disc's sectors, once the service worker has kept them."""
+    return browser.wait_for("(async function () {"
+                            " for (const name of await caches.keys()) {"
+                            "   if (await (await caches.open(name)).match('vemko-disc.bin'))"
+                            "     return name; }"
+                            " return null; })()", timeout_s)
+
+
+def check_second_visit(checks, web, work, expected):
+    """A first visit keeps the build; a second with the server gone starts the game from what was
+    kept, the music (a tone disc) heard at its pitch; a new build on the server is what the next
+    visit shows, from a cache of its own."""
+    folder = os.path.join(work, "kept-page")
+    shutil.copytree(web, folder, ignore=shutil.ignore_patterns("*.gz", "disc", "npm", "CMake*",
+                                                               "*.a", "*.ninja", ".ninja*"))
+    write_tone_disc(os.path.join(folder, "vemko-disc.bin"))
+    browser = cdp_pipe.Browser(width=960, height=720)
+    try:
+        with serve(folder) as base:
+            port = int(base.rsplit(":", 1)[1].strip("/"))
+            open_page(browser, page_address(base))
+            kept = disc_kept(browser, 90)
+        checks.check(bool(kept), "the first visit keeps the build and its disc", repr(kept))
+
+        # No server at all now.
+        ms = open_page(browser, page_address(base, visit="2"))
+        arrived = browser.wait_for("window.vemkoPage.discState === 'arrived'", 20)
+        messages = browser.evaluate("window.vemkoPage.messages")
+        checks.check(bool(ms) and bool(arrived) and not messages,
+                     "with no network the second visit starts the game and its disc arrives",
+                     "first picture %r, disc %r, %r" % (ms, arrived, messages))
+        frame = browser.evaluate("window.vemkoPage.readFrame()")
+        for _ in range(4):
+            frame = press_and_settle(browser, frame, "Enter")
+        checks.check(rgb_of(frame) == expected["world"], "... and plays to the world")
+        # Past the world's first sound, the music alone, at the volume the game gives the drive.
+        time.sleep(3.0)
+        pitch, peak, rate = heard_pitch_hz(browser, 1.0)
+        print("music heard offline: %.2f Hz (the disc's tone %.0f Hz), peak %d, at %d Hz"
+              % (pitch, DISC_TONE_HZ, peak, rate))
+        checks.check(abs(pitch - DISC_TONE_HZ) <= RATE_TOLERANCE * DISC_TONE_HZ and
+                     peak > DISC_TONE_AMPLITUDE / 20,
+                     "the disc's music is heard in the page's output at its pitch (within 0.25 %)",
+                     "%.2f Hz, peak %d" % (pitch, peak))
+
+        # A new build: another page and another worker.
+        with open(os.path.join(folder, "index.html")) as f:
+            page = f.read()
+        with open(os.path.join(folder, "index.html"), "w") as f:
+            f.write(page.replace("</body>", "<script>window.testBuild = 2;</script>\n</body>"))
+        worker = os.path.join(folder, "service-worker.js")
+        with open(worker) as f:
+            text = f.read()
+        with open(worker, "w") as f:
+            f.write(text.replace('const kBuild = "', 'const kBuild = "next-'))
+        with serve(folder, port) as base:
+            open_page(browser, page_address(base, visit="3"))
+            build = browser.evaluate("window.testBuild || 1")
+            caches = browser.evaluate("caches.keys()")
+        checks.check(build == 2 and len(caches) == 1 and caches[0].startswith("vemko-next-"),
+                     "the next visit after a new build shows it, from its own cache alone",
+                     "build %r, caches %r" % (build, caches))
+    finally:
+        browser.close()
 
 
 def renderer_cpu_s(browser_pid):
@@ -503,6 +626,8 @@ def main():
             for run in range(5):
                 browser.send("Network.enable")
                 browser.send("Network.setCacheDisabled", {"cacheDisabled": True})
+                # A fresh load: not from what the service worker kept of the load before.
+                browser.send("Network.setBypassServiceWorker", {"bypass": True})
                 ms = open_page(browser, page_address(base, run=str(run)))
                 if ms:
                     times_ms.append(ms)
@@ -513,7 +638,9 @@ def main():
                          "%.0f ms" % median_ms)
 
             # Waiting for a key at the title picture.
-            # (Within the idle timer's 30 s, after the load's own work has settled.)
+            # (Within the idle timer's 30 s, after the load's own work, the disc's coming
+            # included, has settled.)
+            browser.wait_for("['arrived', 'missing'].includes(window.vemkoPage.discState)", 20)
             time.sleep(3.0)
             before = renderer_cpu_s(browser.process.pid)
             start = time.monotonic()
@@ -614,10 +741,29 @@ def main():
                          frames > 0 and not raw.strip(b"\0"),
                          "without its resampler the page plays silent, says so once, and the"
                          " game runs", "%r, %r" % (finished, messages))
+        # The page whose disc's sectors cannot be had: silent, said once, and the game goes on.
+        no_music = os.path.join(work, "no-music")
+        shutil.copytree(args.web, no_music, ignore=shutil.ignore_patterns(
+            "vemko-disc.bin", "*.gz", "disc", "npm", "CMake*", "*.a", "*.ninja", ".ninja*"))
+        with serve(no_music) as base:
+            open_page(browser, page_address(base, music="none"))
+            state = browser.wait_for("window.vemkoPage.discState === 'missing' && 'missing'", 20)
+            frame = browser.evaluate("window.vemkoPage.readFrame()")
+            frame = press_and_settle(browser, frame, "Enter")
+            time.sleep(0.5)
+            messages = browser.evaluate("window.vemkoPage.messages") or []
+            said = [m for m in messages if "music" in m]
+            checks.check(state == "missing" and len(said) == 1
+                         and rgb_of(frame) == expected["second"],
+                         "without its music the game plays on and the page says so once",
+                         "%r, %r" % (state, messages))
         with serve(quiet_page) as base:
             quiet = renderer_cpu_percent_while(browser, page_address(base, live="quiet"), 2.0)
         print("renderer CPU at the logo picture: %.1f %% of one core while its sound plays,"
               " %.1f %% without it" % (playing, quiet))
+        browser.close()
+        browser = None
+        check_second_visit(checks, args.web, work, expected)
     finally:
         if browser:
             browser.close()

@@ -3,7 +3,8 @@
 Chromium and drives it, checking it against the headless host of the desktop build.
 
   - a key script in the page address gives the same shots as the same script headless
-  - the first picture comes within 2 s of navigation (median of 5)
+  - the first picture comes within 2 s of navigation (median of 5); over a 20 Mbit/s link with
+    40 ms of latency within 5 s (median of 3; the aim is 2.5 s), and at most 1.5 MB before it
   - a page waiting for a key costs its renderer under 2 % of one core
   - the player's first key starts the sound, through Web Audio
   - a key typed before a wait is lost, as on the desktop
@@ -131,6 +132,29 @@ def rgb_of(page_shot):
 def page_address(base, **parameters):
     query = urllib.parse.urlencode(parameters, quote_via=urllib.parse.quote)
     return base + "index.html" + ("?" + query if query else "")
+
+
+# A player's link, as DevTools emulates it: 20 Mbit/s each way, each answer 40 ms late.
+LINK = {"offline": False, "latency": 40, "downloadThroughput": 20e6 / 8,
+        "uploadThroughput": 20e6 / 8}
+NO_LINK = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+# The benchmark's aim is 2.5 s (README); a loaded machine gets twice that.
+SLOW_FIRST_PICTURE_MS = 5000
+
+# What the page and each file it loaded cost on the link (bytes as sent, headers included), of
+# those whose last byte came before the first picture.
+BYTES_BEFORE_FIRST_PICTURE = """(function () {
+  const first = window.vemkoPage.firstFrameMs;
+  const page = performance.getEntriesByType("navigation")[0];
+  const files = [["index.html", page.transferSize]];
+  let bytes = page.transferSize;
+  for (const entry of performance.getEntriesByType("resource")) {
+    if (entry.responseEnd > first) continue;
+    files.push([entry.name.split("/").pop(), entry.transferSize]);
+    bytes += entry.transferSize;
+  }
+  return { bytes: bytes, files: files };
+})()"""
 
 
 def open_page(browser, address, timeout_s=30):
@@ -620,6 +644,30 @@ def main():
                          "the script runs to its end in the page (status 2, as headless)",
                          repr(finished))
             same_shots(checks, "key script", shots, expected)
+
+            # The first picture over a player's link, fresh loads: its time and the bytes that
+            # crossed the link before it (as sent: gzipped where the server has the file so).
+            browser.send("Network.enable")
+            browser.send("Network.setCacheDisabled", {"cacheDisabled": True})
+            browser.send("Network.setBypassServiceWorker", {"bypass": True})
+            browser.send("Network.emulateNetworkConditions", LINK)
+            slow = []
+            for run in range(3):
+                ms = open_page(browser, page_address(base, link=str(run)))
+                slow.append((ms or float("inf"), browser.evaluate(BYTES_BEFORE_FIRST_PICTURE)))
+            browser.send("Network.emulateNetworkConditions", NO_LINK)
+            slow_ms = statistics.median(ms for ms, _ in slow)
+            most_bytes = max(sent["bytes"] for _, sent in slow)
+            print("over 20 Mbit/s and 40 ms: first picture %s ms, median %.0f ms; %s bytes before"
+                  " it" % (", ".join("%.0f" % ms for ms, _ in slow), slow_ms,
+                           ", ".join(str(sent["bytes"]) for _, sent in slow)))
+            print("  " + ", ".join("%s %d" % tuple(item) for item in slow[-1][1]["files"]))
+            checks.check(slow_ms < SLOW_FIRST_PICTURE_MS,
+                         "over 20 Mbit/s and 40 ms the first picture comes within %.1f s"
+                         " (median of 3)" % (SLOW_FIRST_PICTURE_MS / 1000), "%.0f ms" % slow_ms)
+            checks.check(most_bytes <= 1500000,
+                         "at most 1.5 MB cross the link before the first picture",
+                         "%d bytes" % most_bytes)
 
             # The first picture, from navigation start, five fresh loads.
             times_ms = []

@@ -41,7 +41,7 @@ namespace vemko::host {
 struct SdlHostOptions : SdlVideoOptions {
   int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
   std::optional<std::filesystem::path> captures;  // the captures setting; none: the desktop's
-  bool verbose = false;  // one line on the sound device as opened
+  bool verbose = false;                           // one line on the sound device as opened
 };
 
 class SdlHost : public Host {

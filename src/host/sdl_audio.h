@@ -68,6 +68,10 @@ class SdlAudio {
 
   int buffer_frames() const { return buffer_frames_; }
   int device_rate_hz() const { return device_rate_hz_; }
+  // SDL's id of the device as opened, which its SDL_AUDIODEVICEREMOVED event names, and the
+  // driver that opened it.
+  std::uint32_t device_id() const { return device_; }
+  const std::string& driver() const { return driver_; }
   const AudioRing& ring() const { return *ring_; }
   const DeviceFeed& feed() const { return *feed_; }
 

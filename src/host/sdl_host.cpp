@@ -100,6 +100,16 @@ void SdlHost::start_audio() {
   render_thread_ = std::make_unique<SoundRenderThread>(machine_, audio_->render_period_s());
 }
 
+void SdlHost::lose_audio(std::uint32_t device) {
+  if (!audio_ || device != audio_->device_id()) return;
+  std::cerr << "vemko: the sound device went away (SDL's " << audio_->driver()
+            << " driver lost it); the game goes on silent\n";
+  // The render thread first (it feeds the device), then the device; from here on the game
+  // thread's own catch-up renders the sound into the other outputs alone, as without a device.
+  render_thread_.reset();
+  audio_.reset();
+}
+
 void SdlHost::handle_pending_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle_event(event);
@@ -115,6 +125,9 @@ void SdlHost::handle_event(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) stop_ = Stop{0, "the window was closed"};
       video_->handle_event(event);
       input_.handle_event(event, machine_.clock().now_s());
+      return;
+    case SDL_AUDIODEVICEREMOVED:
+      if (!event.adevice.iscapture) lose_audio(event.adevice.which);
       return;
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:

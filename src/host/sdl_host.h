@@ -10,6 +10,9 @@
 // repeat, a look for a pad plugged in) or, for an animation, the next display frame
 // (host/wake_rule.h): a game waiting for a key costs no CPU. The gamepads are looked for after
 // the first picture, and the sound device is opened then too: start-up does not wait for either.
+// A sound device that goes away during the run (a sound server that ended, a headset unplugged)
+// is said in one line and let go of, and the game goes on silent for the rest of the run, as it
+// does when there is none from the start: no device is looked for again.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
 // (host/captures_folder.h; the first free number); neither reaches the game. Closing the window
@@ -20,6 +23,7 @@
 // to standard error once the first picture is presented, N counted from the process's start
 // (host/process_start.h), and ends the run: a start-up benchmark.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -86,6 +90,9 @@ class SdlHost : public Host {
   // Opens the sound device, once, and starts rendering for it while the game sleeps; without
   // one, says so in one line and the game goes on silent.
   void start_audio();
+  // Lets go of the sound device when SDL says that it went away, with one line; other devices'
+  // news is not ours.
+  void lose_audio(std::uint32_t device);
 
   hw::Machine& machine_;
   std::unique_ptr<SdlVideo> video_;

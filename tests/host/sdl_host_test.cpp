@@ -1,17 +1,21 @@
 // The window host on a real display (skipped when there is none): window events become BIOS keys,
-// the window's own keys stay with the window, closing ends the run.
+// the window's own keys stay with the window, closing ends the run, a sound device that goes
+// away is let go of with one line.
 
 #include "host/sdl_host.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <variant>
 
 #include "hardware/machine.h"
@@ -130,6 +134,52 @@ TEST_F(SdlHostTest, AGamepadPluggedInAfterTheFirstPictureTypesAndRepeatsItsDirec
   pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
   host_->service_input();
   EXPECT_EQ(take_scan_code(), 0x1C);
+}
+
+// SDL's news that a sound device went away lets go of the window's device when it names that
+// device, with one line, and the game goes on; a capture device or another output is not ours.
+TEST_F(SdlHostTest, TheSoundDeviceGoingAwayIsSaidOnceAndTheGameGoesOnSilent) {
+  // SDL's disk driver, which always opens, into the test's folder; the old choice back after.
+  struct DiskDriver {
+    explicit DiskDriver(const fs::path& file) {
+      if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    }
+    ~DiskDriver() {
+      if (old_) {
+        setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+      } else {
+        unsetenv("SDL_AUDIODRIVER");
+      }
+      unsetenv("SDL_DISKAUDIOFILE");
+    }
+    std::optional<std::string> old_;
+  } driver(dir_ / "sound.raw");
+  host_->wait({0.0, false});  // the first picture: the device opens
+  ASSERT_NE(host_->audio(), nullptr);
+  ::testing::internal::CaptureStderr();
+  const std::uint32_t device = host_->audio()->device_id();
+  const auto removed = [](std::uint32_t which, bool capture) {
+    SDL_Event event{};
+    event.type = SDL_AUDIODEVICEREMOVED;
+    event.adevice.which = which;
+    event.adevice.iscapture = capture ? 1 : 0;
+    SDL_PushEvent(&event);
+  };
+  removed(device + 1, false);
+  removed(device, true);
+  host_->service_input();
+  EXPECT_NE(host_->audio(), nullptr) << "another device's news took the window's sound";
+  removed(device, false);
+  host_->service_input();
+  EXPECT_EQ(host_->audio(), nullptr);
+  removed(device, false);  // said once, whatever else SDL says
+  host_->service_input();
+  EXPECT_FALSE(host_->wait({0.0, false})) << "the run ended with the sound";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vemko: the sound device went away (SDL's disk driver lost it); the game goes on "
+            "silent\n");
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {

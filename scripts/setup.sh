@@ -12,13 +12,15 @@ if [ "${1:-}" = "--tests" ]; then
   shift
 fi
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev "$@")
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev
+          libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev "$@")
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
-# for the checked builds; lintian for the Debian package.
+# for the checked builds; lintian for the Debian package; ffmpeg's
+# ffprobe and ffmpeg to read back the videos.
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
-               clang libclang-rt-14-dev llvm lintian)
+               clang libclang-rt-14-dev llvm lintian ffmpeg)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

@@ -18,6 +18,7 @@
 #include "host/sdl_host.h"
 #include "host/shot_folder.h"
 #include "host/trace_writer.h"
+#include "host/video_recorder.h"
 #include "host/wav_capture.h"
 #include "media/cue_sheet.h"
 #include "run/game_folder.h"
@@ -74,6 +75,7 @@ int run_game(const host::HostOptions& options) {
   std::ofstream record_file;
   std::optional<host::KeyRecorder> recorder;
   std::unique_ptr<host::TraceWriter> trace;
+  std::unique_ptr<host::VideoRecorder> video;
 
   run::GameRun game_run(
       options.headless ? std::optional<double>(options.clock_start_s) : std::nullopt,
@@ -88,6 +90,19 @@ int run_game(const host::HostOptions& options) {
     std::string error;
     capture = host::WavCapture::open(*options.audio_out, error);
     if (!capture) {
+      std::cerr << "vemko: " << error << "\n";
+      return 2;
+    }
+  }
+
+  if (options.video_out) {
+    if (!options.headless) {
+      std::cerr << "vemko: --video-out needs --headless or --keys for now\n";
+      return 2;
+    }
+    std::string error;
+    video = host::VideoRecorder::open(*options.video_out, options.video_fps, error);
+    if (!video) {
       std::cerr << "vemko: " << error << "\n";
       return 2;
     }
@@ -116,8 +131,12 @@ int run_game(const host::HostOptions& options) {
   std::unique_ptr<host::Host> host;
   host::SdlHost* window = nullptr;
   if (options.headless) {
-    host = std::make_unique<host::HeadlessHost>(machine, std::move(*script),
-                                                std::make_unique<host::ShotFolder>(options.shots));
+    auto headless = std::make_unique<host::HeadlessHost>(
+        machine, std::move(*script), std::make_unique<host::ShotFolder>(options.shots));
+    if (video)
+      headless->set_before_advance(
+          [&video, &machine](double t) { video->frames_until(machine, t); });
+    host = std::move(headless);
   } else {
     host::SdlHostOptions window_options;
     window_options.fullscreen = options.fullscreen;
@@ -134,10 +153,11 @@ int run_game(const host::HostOptions& options) {
     window = sdl.get();
     host = std::move(sdl);
   }
-  if (window || capture) {
-    machine.audio().set_output([window, &capture](std::span<const std::int16_t> stereo) {
+  if (window || capture || video) {
+    machine.audio().set_output([window, &capture, &video](std::span<const std::int16_t> stereo) {
       if (host::SdlAudio* audio = window ? window->audio() : nullptr) audio->push(stereo);
       if (capture) capture->write(stereo);
+      if (video) video->audio(stereo);
     });
   }
 
@@ -152,9 +172,17 @@ int run_game(const host::HostOptions& options) {
         });
   }
   const auto end = game_run.play();
-  if (!end) return 0;
-  if (!end->reason.empty() && end->status != 0) std::cerr << "vemko: " << end->reason << "\n";
-  return end->status;
+  int status = end ? end->status : 0;
+  if (end && !end->reason.empty() && end->status != 0)
+    std::cerr << "vemko: " << end->reason << "\n";
+  if (video) {
+    video->frames_until(machine, machine.clock().now_s());
+    if (const auto error = video->finish()) {
+      std::cerr << "vemko: " << *error << "\n";
+      if (status == 0) status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace

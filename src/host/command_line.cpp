@@ -5,6 +5,7 @@
 
 #include "hardware/clock.h"
 #include "host/numbers.h"
+#include "host/video_format.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {
@@ -79,6 +80,24 @@ const std::array kOptions = {
                         o.audio_out = v;
                         return std::string();
                       }},
+    CommandLineOption{"--video-out", "FILE",
+                      "write the picture and the sound as a video: FILE.mp4 (H.264 and AAC) or "
+                      "FILE.webm (VP9 and Opus) (headless: in virtual time, faster than real time)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.video_out = v;
+                        return std::string();
+                      }},
+    CommandLineOption{
+        "--video-fps", "N",
+        "the video's frames a second: 60 or 30 (default: the display's own, about 70)",
+        [](HostOptions& o, const std::string& v) {
+          const auto n = parse_whole_number(v);
+          if (!n || std::find(std::begin(kVideoFpsChoices), std::end(kVideoFpsChoices), *n) ==
+                        std::end(kVideoFpsChoices))
+            return "--video-fps takes 60 or 30, not " + quoted(v);
+          o.video_fps = *n;
+          return std::string();
+        }},
     CommandLineOption{"--audio-buffer", "N",
                       "the sound device's buffer in frames, 64 to 16384 (default: about 10 ms)",
                       [](HostOptions& o, const std::string& v) {

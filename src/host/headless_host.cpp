@@ -36,6 +36,7 @@ std::optional<Stop> HeadlessHost::wait(const WaitRequest& request) {
     // The script's wait is the input part: there is always a moment to wake at.
     const double target = *wake_s(request, now, machine_.next_event_s(), *wait_end_s_);
     const bool moved = target > now;
+    if (before_advance_) before_advance_(target);
     machine_.advance_to(target);
     if (machine_.clock().now_s() >= *wait_end_s_) {
       wait_end_s_.reset();

@@ -73,6 +73,8 @@ struct VideoRecorder::State {
   std::unique_ptr<SwrContext, SwrDeleter> resampler;
   std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
   std::int64_t audio_pts = 0;
+  // How much of the file was written out whole: where a failed write leaves it cut back to.
+  std::int64_t whole_bytes = 0;
   // The two steps of the picture: pixel for pixel by the whole factor, then to the frame.
   std::unique_ptr<SwsContext, SwsDeleter> enlarge;
   std::unique_ptr<SwsContext, SwsDeleter> fit;
@@ -140,12 +142,15 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::filesystem::path& 
   if (s->format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* video_options = nullptr;
   if (container == "mp4") {
-    av_dict_set(&video_options, "preset", "veryfast", 0);
+    av_dict_set(&video_options, "preset", "superfast", 0);
     av_dict_set(&video_options, "crf", "18", 0);
   } else {
     av_dict_set(&video_options, "deadline", "realtime", 0);
     av_dict_set(&video_options, "cpu-used", "8", 0);
     av_dict_set(&video_options, "row-mt", "1", 0);
+    av_dict_set(&video_options, "tile-columns", "2", 0);
+    av_dict_set(&video_options, "lag-in-frames", "0", 0);
+    v->thread_count = 8;
     av_dict_set(&video_options, "crf", "24", 0);
     v->bit_rate = 0;
   }
@@ -204,11 +209,19 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::filesystem::path& 
   av_dict_free(&muxer_options);
   if (code < 0) return failed("its header", code);
   s->header_written = true;
+  s->whole_bytes = avio_tell(s->format->pb);
   return std::make_unique<VideoRecorder>(std::move(s));
 }
 
 void VideoRecorder::fail(const std::string& what, int code) {
   if (!error_.empty()) return;
+  // What a write that failed half way left at the end is no part of a playable file.
+  if (state_->format->pb) {
+    avio_closep(&state_->format->pb);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(state_->path, ec))
+      std::filesystem::resize_file(state_->path, std::uintmax_t(state_->whole_bytes), ec);
+  }
   error_ = "cannot write the video output " + state_->path.string() + " (" + what +
            (code < 0 ? ": " + av_text(code) : std::string()) + ")";
 }
@@ -294,6 +307,7 @@ void VideoRecorder::frames_until(const hw::Machine& machine, double until_s) {
     const int code =
         encode(s.format, s.video.get(), s.video_stream, s.packet.get(), s.picture.get());
     if (code < 0) return fail("the picture", code);
+    s.whole_bytes = avio_tell(s.format->pb);
     ++next_frame_;
   }
 }
@@ -340,6 +354,7 @@ void VideoRecorder::audio(std::span<const std::int16_t> stereo) {
     s.audio_pts += n;
     code = encode(s.format, a, s.audio_stream, s.packet.get(), f);
     if (code < 0) return fail("the sound", code);
+    s.whole_bytes = avio_tell(s.format->pb);
   }
 }
 
@@ -353,7 +368,7 @@ std::optional<std::string> VideoRecorder::finish() {
     if (code >= 0) code = encode(s.format, s.sound.get(), s.audio_stream, s.packet.get(), nullptr);
     if (code < 0) fail("the end of the file", code);
   }
-  if (s.header_written) {
+  if (s.header_written && !failed()) {
     const int code = av_write_trailer(s.format);
     if (code < 0) fail("the end of the file", code);
   }

@@ -18,6 +18,7 @@
 #include "host/sdl_host.h"
 #include "host/shot_folder.h"
 #include "host/trace_writer.h"
+#include "host/video_format.h"
 #include "host/video_recorder.h"
 #include "host/wav_capture.h"
 #include "media/cue_sheet.h"
@@ -96,13 +97,13 @@ int run_game(const host::HostOptions& options) {
   }
 
   if (options.video_out) {
-    if (!options.headless) {
-      std::cerr << "vemko: --video-out needs --headless or --keys for now\n";
-      return 2;
-    }
     std::string error;
-    video = host::VideoRecorder::open(*options.video_out, options.video_fps, error);
-    if (!video) {
+    // The window records through its own encoder thread, once it is open.
+    if (!options.headless && !host::video_format_for(*options.video_out))
+      error = host::refused_video_name(*options.video_out);
+    else if (options.headless)
+      video = host::VideoRecorder::open(*options.video_out, options.video_fps, error);
+    if (!error.empty()) {
       std::cerr << "vemko: " << error << "\n";
       return 2;
     }
@@ -142,6 +143,7 @@ int run_game(const host::HostOptions& options) {
     window_options.fullscreen = options.fullscreen;
     window_options.scale = options.scale;
     window_options.aspect_4_3 = options.aspect_4_3;
+    window_options.video_fps = options.video_fps;
     if (options.audio_buffer_frames > 0)
       window_options.audio_buffer_frames = options.audio_buffer_frames;
     std::string error;
@@ -151,6 +153,12 @@ int run_game(const host::HostOptions& options) {
       return 1;
     }
     window = sdl.get();
+    if (options.video_out) {
+      if (const auto refused = window->record(*options.video_out)) {
+        std::cerr << "vemko: " << *refused << "\n";
+        return 2;
+      }
+    }
     host = std::move(sdl);
   }
   if (window || capture || video) {
@@ -158,6 +166,7 @@ int run_game(const host::HostOptions& options) {
       if (host::SdlAudio* audio = window ? window->audio() : nullptr) audio->push(stereo);
       if (capture) capture->write(stereo);
       if (video) video->audio(stereo);
+      if (window) window->recording().audio(stereo);
     });
   }
 
@@ -172,15 +181,18 @@ int run_game(const host::HostOptions& options) {
         });
   }
   const auto end = game_run.play();
+  std::optional<std::string> video_error;
+  if (window) video_error = window->recording().stop();
   int status = end ? end->status : 0;
   if (end && !end->reason.empty() && end->status != 0)
     std::cerr << "vemko: " << end->reason << "\n";
   if (video) {
     video->frames_until(machine, machine.clock().now_s());
-    if (const auto error = video->finish()) {
-      std::cerr << "vemko: " << *error << "\n";
-      if (status == 0) status = 1;
-    }
+    video_error = video->finish();
+  }
+  if (video_error) {
+    std::cerr << "vemko: " << *video_error << "\n";
+    if (status == 0) status = 1;
   }
   return status;
 }

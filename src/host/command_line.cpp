@@ -228,9 +228,9 @@ std::string usage_text() {
   text +=
       "\n"
       "In the window: Alt+Enter full screen, F12 screenshot (PNG in the current\n"
-      "directory). A gamepad plays too, plugged in before or while the game runs: the\n"
-      "D-pad and the left stick are the arrow keys (held, they repeat), A and Start\n"
-      "are Enter, B and Back are Esc.\n";
+      "directory), F11 starts and stops a video there (MP4). A gamepad plays too,\n"
+      "plugged in before or while the game runs: the D-pad and the left stick are the\n"
+      "arrow keys (held, they repeat), A and Start are Enter, B and Back are Esc.\n";
   return text;
 }
 

@@ -40,15 +40,16 @@ std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOpti
     return nullptr;
   }
   return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video),
-                                   options.audio_buffer_frames);
+                                   options.audio_buffer_frames, options.video_fps);
 }
 
 SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
-                 int audio_buffer_frames)
+                 int audio_buffer_frames, int video_fps)
     : machine_(machine),
       video_(std::move(video)),
       input_(machine.keyboard()),
-      audio_buffer_frames_(audio_buffer_frames) {
+      audio_buffer_frames_(audio_buffer_frames),
+      recording_(video_fps) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -63,6 +64,7 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   input_.start_gamepads();
   start_audio();
   machine_.catch_up();
+  recording_.frames_until(machine_, machine_.clock().now_s());
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
@@ -72,6 +74,9 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
     SDL_WaitEventTimeout(nullptr, ms);
   }
+  // The picture has not changed while the host slept: it is the picture of every frame moment
+  // since, before the program draws the next.
+  recording_.frames_until(machine_, machine_.clock().now_s());
   handle_pending_events();
   machine_.catch_up();
   return stop_;
@@ -120,6 +125,9 @@ void SdlHost::handle_event(const SDL_Event& event) {
     case WindowCommand::kScreenshot:
       save_screenshot();
       break;
+    case WindowCommand::kRecord:
+      toggle_recording();
+      break;
     case WindowCommand::kNone:
       break;
   }
@@ -132,6 +140,18 @@ void SdlHost::save_screenshot() {
   } else {
     std::cerr << "vemko: cannot save a screenshot in the current directory\n";
   }
+}
+
+std::optional<std::string> SdlHost::record(const std::filesystem::path& path) {
+  auto error = recording_.start(path, machine_.clock().now_s());
+  video_->mark_recording(recording_.recording());
+  return error;
+}
+
+void SdlHost::toggle_recording() {
+  if (const auto error = recording_.toggle(machine_.clock().now_s()))
+    std::cerr << "vemko: " << *error << "\n";
+  video_->mark_recording(recording_.recording());
 }
 
 void SdlHost::report_first_frame() {

@@ -12,7 +12,8 @@
 // the first picture, and the sound device is opened then too: start-up does not wait for either.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory
-// (the first free number); neither reaches the game. Closing the window ends the run (Stop 0) at
+// (the first free number), F11 starts and stops a video beside them (host/video_window.h); none
+// reaches the game. Closing the window ends the run (Stop 0) at
 // the next check point.
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
@@ -28,6 +29,7 @@
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
 #include "host/sdl_video.h"
+#include "host/video_window.h"
 
 union SDL_Event;
 
@@ -36,6 +38,7 @@ namespace vemko::host {
 // The window's options and the sound device's.
 struct SdlHostOptions : SdlVideoOptions {
   int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
+  int video_fps = 0;  // F11's videos and --video-out: frames a second, 0 the display's own
 };
 
 class SdlHost : public Host {
@@ -50,7 +53,8 @@ class SdlHost : public Host {
     friend class SdlHost;
     Passkey() = default;
   };
-  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video, int audio_buffer_frames);
+  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video, int audio_buffer_frames,
+          int video_fps = 0);
   ~SdlHost() override = default;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -63,12 +67,19 @@ class SdlHost : public Host {
 
   // The sound device, once the first picture is up and if one could be opened.
   SdlAudio* audio() { return audio_.get(); }
+  // The recordings (--video-out, F11), to be handed the mixer's output; finish() ends the one
+  // under way.
+  VideoWindow& recording() { return recording_; }
+  // Starts recording into `path` now (--video-out); one line on why when it cannot.
+  std::optional<std::string> record(const std::filesystem::path& path);
 
  private:
   // Handles every event that is waiting, without sleeping.
   void handle_pending_events();
   void handle_event(const SDL_Event& event);
   void save_screenshot();
+  // F11: starts or stops a recording.
+  void toggle_recording();
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
   // Opens the sound device, once; without one, says so in one line and the game goes on silent.
@@ -80,6 +91,7 @@ class SdlHost : public Host {
   int audio_buffer_frames_;
   std::unique_ptr<SdlAudio> audio_;
   bool audio_tried_ = false;
+  VideoWindow recording_;
   bool report_first_frame_ = false;
   std::optional<Stop> stop_;  // the window was closed: the run ends at the next check point
 };

@@ -62,6 +62,8 @@ class SdlVideo {
   void handle_event(const SDL_Event& event);
   // Switches between the window and desktop full screen.
   void toggle_fullscreen();
+  // Marks the window's title while a video is being recorded.
+  void mark_recording(bool recording);
   // What the window shows, as 0xAARRGGBB pixels row by row, and its size in pixels; empty when
   // the renderer cannot read it back. For checking what reached the window.
   std::vector<std::uint32_t> read_pixels(WindowSize& size) const;

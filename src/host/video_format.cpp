@@ -15,4 +15,9 @@ std::optional<VideoFormat> video_format_for(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
+std::string refused_video_name(const std::filesystem::path& path) {
+  return "the video output " + path.string() +
+         " must end in .mp4 (H.264 and AAC) or .webm (VP9 and Opus)";
+}
+
 }  // namespace vemko::host

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vemko::host {
@@ -16,6 +17,9 @@ struct VideoFormat {
 
 // .mp4: H.264 and AAC; .webm: VP9 and Opus; nothing for any other extension.
 std::optional<VideoFormat> video_format_for(const std::filesystem::path& path);
+
+// Why a file of that name cannot be a video, one line for standard error.
+std::string refused_video_name(const std::filesystem::path& path);
 
 // The frame rates --video-fps takes besides the display's own.
 inline constexpr int kVideoFpsChoices[] = {60, 30};

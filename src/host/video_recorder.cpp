@@ -103,8 +103,7 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::filesystem::path& 
   av_log_set_level(AV_LOG_QUIET);
   const auto chosen = video_format_for(path);
   if (!chosen) {
-    error = "the video output " + path.string() +
-            " must end in .mp4 (H.264 and AAC) or .webm (VP9 and Opus)";
+    error = refused_video_name(path);
     return nullptr;
   }
   const std::string name = path.string();
@@ -247,16 +246,20 @@ int encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVP
 
 }  // namespace
 
-void VideoRecorder::encode_picture(const hw::Machine& machine) {
-  State& s = *state_;
-  // The same picture as the frame before needs no conversion: the encoder is given it again.
-  const Displacement displacement = display_displacement(machine.vga());
-  std::vector<std::uint8_t> source = picture_source(machine);
-  if (last_displacement_ && *last_displacement_ == displacement && source == last_source_) return;
-  last_source_ = std::move(source);
-  last_displacement_ = displacement;
+const std::filesystem::path& VideoRecorder::path() const { return state_->path; }
 
-  const IndexedFrame frame = render_display(machine);
+std::int64_t VideoRecorder::frame_at(double seconds) const {
+  const AVRational rate = state_->rate;
+  // Frame n's moment: n / rate seconds from the start.
+  const auto moment = [rate](std::int64_t n) { return double(n) * rate.den / rate.num; };
+  std::int64_t n = std::max<std::int64_t>(0, std::int64_t(seconds * rate.num / rate.den));
+  while (n > 0 && moment(n - 1) >= seconds) --n;
+  while (moment(n) < seconds) ++n;
+  return n;
+}
+
+void VideoRecorder::convert(const IndexedFrame& frame) {
+  State& s = *state_;
   const int factor = video_whole_factor(frame.height);
   if (frame.width != s.enlarge_from_w || frame.height != s.enlarge_from_h) {
     s.enlarge_from_w = frame.width;
@@ -288,28 +291,48 @@ void VideoRecorder::encode_picture(const hw::Machine& machine) {
   const int big_stride[4] = {s.enlarged_w * 4, 0, 0, 0};
   sws_scale(s.enlarge.get(), in, in_stride, 0, frame.height, big, big_stride);
 
+  // The encoder may still hold the picture before: it gets a new one then.
   int code = av_frame_make_writable(s.picture.get());
   if (code < 0) return fail("memory", code);
   const std::uint8_t* big_in[4] = {s.enlarged.data(), nullptr, nullptr, nullptr};
   sws_scale(s.fit.get(), big_in, big_stride, 0, s.enlarged_h, s.picture->data, s.picture->linesize);
 }
 
+void VideoRecorder::send(std::int64_t index) {
+  State& s = *state_;
+  s.picture->pts = index;
+  const int code = encode(s.format, s.video.get(), s.video_stream, s.packet.get(), s.picture.get());
+  if (code < 0) return fail("the picture", code);
+  s.whole_bytes = avio_tell(s.format->pb);
+  ++frames_written_;
+}
+
 void VideoRecorder::frames_until(const hw::Machine& machine, double until_s) {
   if (failed() || finished_) return;
-  State& s = *state_;
-  for (;;) {
-    // Frame n's moment: n / rate seconds after switch-on.
-    const double moment = double(next_frame_) * s.rate.den / s.rate.num;
-    if (moment >= until_s) return;
-    encode_picture(machine);
-    if (failed()) return;
-    s.picture->pts = next_frame_;
-    const int code =
-        encode(s.format, s.video.get(), s.video_stream, s.packet.get(), s.picture.get());
-    if (code < 0) return fail("the picture", code);
-    s.whole_bytes = avio_tell(s.format->pb);
-    ++next_frame_;
+  const std::int64_t end = frame_at(until_s);
+  if (end <= next_frame_) return;
+  // The same picture as the frame before needs no conversion: the encoder is given it again.
+  const Displacement displacement = display_displacement(machine.vga());
+  std::vector<std::uint8_t> source = picture_source(machine);
+  if (!last_displacement_ || *last_displacement_ != displacement || source != last_source_) {
+    last_source_ = std::move(source);
+    last_displacement_ = displacement;
+    convert(render_display(machine));
   }
+  for (; next_frame_ < end && !failed(); ++next_frame_) send(next_frame_);
+}
+
+void VideoRecorder::picture(const IndexedFrame& frame, std::int64_t index) {
+  if (failed() || finished_) return;
+  const bool same = last_frame_ && last_frame_->width == frame.width &&
+                    last_frame_->height == frame.height && last_frame_->pixels == frame.pixels &&
+                    last_frame_->palette == frame.palette;
+  if (!same) {
+    last_frame_ = frame;
+    convert(frame);
+    if (failed()) return;
+  }
+  send(index);
 }
 
 void VideoRecorder::audio(std::span<const std::int16_t> stereo) {

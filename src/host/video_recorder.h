@@ -43,6 +43,11 @@ class VideoRecorder {
   // including) `until_s` on the machine's clock: nothing on the screen changes while time passes
   // in a wait, so the picture of its start stands for all of it.
   void frames_until(const hw::Machine& machine, double until_s);
+  // One frame: the picture for frame number `index`, counted from the video's start. Numbers
+  // must grow; a number left out is a frame dropped, which shows the picture before it longer.
+  void picture(const IndexedFrame& frame, std::int64_t index);
+  // The number of the first frame whose moment is at or after `seconds` from the video's start.
+  std::int64_t frame_at(double seconds) const;
   // Appends interleaved left, right frames at 44100 Hz: the audio mixer's output.
   void audio(std::span<const std::int16_t> stereo);
   // Writes what the encoders still hold and closes the file. Nothing when everything was
@@ -51,19 +56,27 @@ class VideoRecorder {
 
   // Whether a write has failed; the file then ends with the last part written before.
   bool failed() const { return !error_.empty(); }
-  std::int64_t frames_written() const { return next_frame_; }
+  std::int64_t frames_written() const { return frames_written_; }
+  const std::filesystem::path& path() const;
 
   struct State;
   explicit VideoRecorder(std::unique_ptr<State> state);
 
  private:
-  void encode_picture(const hw::Machine& machine);
+  // Converts the frame into the encoder's picture.
+  void convert(const IndexedFrame& frame);
+  // Gives the encoder its picture as frame `index`.
+  void send(std::int64_t index);
   void fail(const std::string& what, int code);
 
   std::unique_ptr<State> state_;
-  std::int64_t next_frame_ = 0;
+  std::int64_t next_frame_ = 0;  // frames_until()'s next frame
+  std::int64_t frames_written_ = 0;
+  // What the encoder's picture was made from, to convert only a picture that changed: the
+  // machine's picture source and displacement (frames_until), or the frame itself (picture).
   std::vector<std::uint8_t> last_source_;
   std::optional<Displacement> last_displacement_;
+  std::optional<IndexedFrame> last_frame_;
   bool finished_ = false;
   std::string error_;
 };

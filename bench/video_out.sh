@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# What --video-out costs a headless run, per second of video: plays a key script from the logo to
-# the closing screen (20 s of virtual time, graphics and text mode) without a video, then with an
-# .mp4 and with a .webm, and gives for each the wall time and the CPU time (user + system, all
-# threads) that the video added, divided by the video's length. The display's own rate (70 Hz).
+# What --video-out costs a headless run, per second of video: plays the video test's key script
+# (tests/host/video_run.keys: logo to closing screen, 20 s of virtual time, graphics and text
+# mode) without a video, then with an .mp4 and with a .webm, and gives for each the wall time
+# and the CPU time (user + system, all threads) that the video added, divided by the video's
+# length. The display's own rate (70 Hz).
 # Usage: bench/video_out.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,33 +12,12 @@ vemko="$build/vemko"
 [ -x "$vemko" ] || { echo "no $vemko; build first" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cat >"$work/run.keys" <<'KEYS'
-wait 2
-key Enter
-wait 2
-key Enter
-wait 2
-key Enter
-wait 2
-key Enter
-wait 2
-key Right Right Right Right Right Right Right Right
-wait 2
-key Esc
-wait 1
-key Down Down Down Down Down Down Enter
-wait 1
-key Esc
-wait 1
-key Esc
-wait 5
-key Enter
-KEYS
+keys="$here/../tests/host/video_run.keys"
 video_s=20
 
 # Wall seconds, then CPU seconds, of one run with the given extra arguments.
 measure() {
-  /usr/bin/time -f "%e %U %S" -o "$work/time" "$vemko" --root "$build/game" --keys "$work/run.keys" \
+  /usr/bin/time -f "%e %U %S" -o "$work/time" "$vemko" --root "$build/game" --keys "$keys" \
     --shots "$work" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
   awk '{ print $1, $2 + $3 }' "$work/time"
 }

@@ -33,38 +33,8 @@ const fs::path kBuild = fs::path(VEMKO_BINARY).parent_path();
 // The display's rate, as the video's frames follow it by default.
 constexpr double kDisplayHz = 70.086;
 
-// Logo, second picture, title, main menu, New Game and a few steps, the pause menu's Quit, and
-// Esc twice to the closing screen (text mode). Each shot comes after a wait that ends at a moment
-// the script fixes, and stays on the screen for a second after it.
-constexpr const char* kScript = R"(wait 2
-key Enter
-wait 2
-key Enter
-wait 1
-shot title
-wait 1
-key Enter
-wait 1
-shot menu
-wait 1
-key Enter
-wait 2
-key Right Right Right Right Right Right Right Right
-wait 1
-shot walk
-wait 1
-key Esc
-wait 1
-key Down Down Down Down Down Down Enter
-wait 1
-key Esc
-wait 1
-key Esc
-wait 2
-shot closing
-wait 3
-key Enter
-)";
+// The key script (tests/host/video_run.keys): logo to closing screen, its shots at these moments.
+const fs::path kScript = fs::path(VEMKO_SOURCE_DIR) / "tests/host/video_run.keys";
 
 struct Shot {
   const char* name;
@@ -125,11 +95,10 @@ class VideoOutNameTest : public ::testing::Test {
   void SetUp() override {
     if (!fs::is_regular_file(kBuild / "game/Sprite.DAT"))
       GTEST_FAIL() << "the demo content is not built in " << kBuild;
-    dir.write("run.keys", kScript);
   }
   testing::ProgramRun run(std::vector<std::string> more) {
     std::vector<std::string> args = {
-        "--root", (kBuild / "game").string(), "--keys", "run.keys", "--shots", "shots"};
+        "--root", (kBuild / "game").string(), "--keys", kScript.string(), "--shots", "shots"};
     args.insert(args.end(), more.begin(), more.end());
     return testing::run_vemko(dir.path(), args);
   }

@@ -64,11 +64,17 @@ double wav_seconds(const fs::path& path) {
   return double(info.frames) / info.samplerate;
 }
 
-// Frame `index` of the video as 8-bit RGB, width * height * 3 bytes.
+// Frames `first` to `first + count - 1` of the video, each as 8-bit RGB, width * height * 3
+// bytes, one after the other.
+std::string decoded_frames(const fs::path& video, std::int64_t first, std::int64_t count) {
+  return output_of("ffmpeg -v error -i '" + video.string() + "' -vf 'select=between(n\\," +
+                   std::to_string(first) + "\\," + std::to_string(first + count - 1) +
+                   ")' -fps_mode passthrough -frames:v " + std::to_string(count) +
+                   " -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+}
+
 std::string decoded_frame(const fs::path& video, std::int64_t index) {
-  return output_of("ffmpeg -v error -i '" + video.string() + "' -vf 'select=eq(n\\," +
-                   std::to_string(index) +
-                   ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+  return decoded_frames(video, index, 1);
 }
 
 // The mean difference, per colour component, between a decoded frame and a shot spread over it
@@ -163,6 +169,45 @@ TEST_P(VideoOutTest, AScriptedRunIsAVideoOfItsPicturesAndSoundMadeFasterThanItPl
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, VideoOutTest, ::testing::Values("mp4", "webm"));
+
+// The logo left alone for half a minute shakes, one displacement a display frame: at 30 frames a
+// second, the video has a frame for every moment of the long wait (the logo, as it stands) and of
+// the shake, where each frame moves, and the frame at a shot's moment is that shot.
+TEST_F(VideoOutNameTest, ALongWaitAndTheShakeHaveAFrameForEveryMoment) {
+  dir.write("shake.keys",
+            "wait 1\nshot logo\nwait 30.5\nshot shaken\nwait 0.5\nkey Enter\nwait 0.5\n");
+  const testing::ProgramRun result = testing::run_vemko(
+      dir.path(), {"--root", (kBuild / "game").string(), "--keys", "shake.keys", "--shots", "shots",
+                   "--video-out", "shake.mp4", "--video-fps", "30"});
+  ASSERT_EQ(result.status, 2) << result.err;  // the script ends at the title, waiting for a key
+  const fs::path video = dir.path() / "shake.mp4";
+  EXPECT_EQ(probe(video, "-select_streams v -show_entries stream=avg_frame_rate"), "30/1\n");
+  const std::int64_t frames = std::stoll(
+      probe(video, "-select_streams v -count_packets -show_entries stream=nb_read_packets"));
+  EXPECT_EQ(frames, 32 * 30 + 15);  // 32.5 s of the script's waits
+
+  const auto logo = testing::read_png(dir.path() / "shots/logo.png");
+  const auto shaken = testing::read_png(dir.path() / "shots/shaken.png");
+  ASSERT_TRUE(logo && shaken);
+  ASSERT_NE(logo->pixels, shaken->pixels) << "the logo did not shake";
+  const int width = std::stoi(probe(video, "-select_streams v -show_entries stream=width"));
+  const int height = std::stoi(probe(video, "-select_streams v -show_entries stream=height"));
+  for (const double moment : {1.0, 15.0, 29.0})
+    EXPECT_LT(
+        mean_difference(decoded_frame(video, std::int64_t(moment * 30)), width, height, *logo), 6.0)
+        << "at " << moment << " s";
+  // The frame at the shot's moment, and the frames after it, each showing the picture moved
+  // again.
+  const std::size_t frame_bytes = std::size_t(width) * height * 3;
+  const std::string shake = decoded_frames(video, 31 * 30 + 15, 9);
+  ASSERT_EQ(shake.size(), 9 * frame_bytes);
+  EXPECT_LT(mean_difference(shake.substr(0, frame_bytes), width, height, *shaken), 6.0);
+  int moved = 0;
+  for (std::size_t n = 1; n < 9; ++n)
+    moved +=
+        shake.compare(n * frame_bytes, frame_bytes, shake, (n - 1) * frame_bytes, frame_bytes) != 0;
+  EXPECT_GE(moved, 6);
+}
 
 // One line on standard error, naming the file.
 void expect_one_line_naming(const testing::ProgramRun& result, const std::string& name) {

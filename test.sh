@@ -15,6 +15,8 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   ctest --output-on-failure -j"$(nproc)" || status=1
 fi
+# The machine failing around the game (a full disk, signals, ...) once more, on its own.
+"$here/scripts/fault_injection.sh" "$here/build" || status=1
 # The same tests under the sanitizers, and the fuzz targets for a few seconds each.
 "$here/scripts/checked_builds.sh" || status=1
 exit $status

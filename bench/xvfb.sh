@@ -15,3 +15,6 @@ for _ in $(seq 100); do
 done
 [ -s "$xvfb_dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$xvfb_dir/display")"
+# The player's folders too, empty and gone with the server: no settings file or remembered window
+# of this machine's player changes a figure, and no run changes what the player's game remembers.
+export XDG_CONFIG_HOME="$xvfb_dir/config" XDG_STATE_HOME="$xvfb_dir/state" XDG_DATA_HOME="$xvfb_dir/data"

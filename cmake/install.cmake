@@ -106,6 +106,7 @@ if(VEMKO_TESTS)
   foreach(test install metadata package)
     add_test(NAME install.${test}
              COMMAND ${CMAKE_COMMAND} -E env CMAKE=${CMAKE_COMMAND} CPACK=${CMAKE_CPACK_COMMAND}
+                     ${VEMKO_TEST_FOLDERS}
                      ${CMAKE_SOURCE_DIR}/tests/install/${test}_test.sh ${CMAKE_BINARY_DIR})
     set_tests_properties(install.${test} PROPERTIES RESOURCE_LOCK vemko_install TIMEOUT 120)
   endforeach()

@@ -13,7 +13,7 @@ disc="$build/disc"
 
 rm -rf "$out"
 for target in text_field menu map block_load palette wave blaster cue key_script built_routine \
-  command_line; do
+  command_line settings; do
   mkdir -p "$out/$target"
 done
 
@@ -130,6 +130,13 @@ printf '%s\0' --headless --keys run.keys /debug >"$out/command_line/keys"
 printf '%s\0' --clock-start 23:59:59 --scale 3 --no-aspect >"$out/command_line/window"
 printf '%s\0' --audio-buffer 512 --cd disc.cue --no-sound-card --trace t.txt \
   >"$out/command_line/devices"
+
+# A settings file of every setting at its default, and one with a value of each kind; a
+# remembered window.
+"$build/vemko" --config "$out/settings/defaults" --write-config >/dev/null
+printf 'fullscreen = true\nscale = 3\nclock-start = 08:30:00\nroot = /My Games/vemko\n# note\n' \
+  >"$out/settings/values"
+printf 'width = 960\nheight = 720\nfullscreen = false\n' >"$out/settings/window"
 
 # The inputs that once found a fault.
 if [ -d "$here/regressions" ]; then

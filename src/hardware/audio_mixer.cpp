@@ -30,11 +30,13 @@ void AudioMixer::advance_to(double t_s) {
   }
 }
 
+bool AudioMixer::sounding() const {
+  return std::any_of(sources_.begin(), sources_.end(),
+                     [](const Entry& e) { return e.source->sounding(); });
+}
+
 std::optional<double> AudioMixer::next_event_s() const {
-  if (!render_period_s_) return std::nullopt;
-  const bool sounding = std::any_of(sources_.begin(), sources_.end(),
-                                    [](const Entry& e) { return e.source->sounding(); });
-  if (!sounding) return std::nullopt;
+  if (!render_period_s_ || !sounding()) return std::nullopt;
   return last_advance_s_ + *render_period_s_;
 }
 

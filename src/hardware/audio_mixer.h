@@ -46,6 +46,8 @@ class AudioMixer : public TimedDevice {
   void advance_to(double t_s) override;
   std::optional<double> next_event_s() const override;
 
+  // Whether some source is sounding: rendering now would give more than silence.
+  bool sounding() const;
   // Frames rendered since switch-on.
   std::int64_t frames_rendered() const { return frames_rendered_; }
 

@@ -8,6 +8,8 @@ namespace vemko::hw {
 namespace {
 constexpr std::uint8_t kStatusBusyOrWaiting = 0x80;
 constexpr std::uint8_t kStatusOtherBits = 0x7F;  // the bits the card leaves floating high
+// After the last byte's moment, the resampler's filter still rings out this long.
+constexpr double kWaitTail_s = 0.01;
 
 // The number of data bytes that follow each command the DSP knows.
 std::size_t command_data_bytes(std::uint8_t command) {
@@ -126,6 +128,7 @@ void SoundBlaster::start_transfer(int length_bytes) {
   transfer_bytes_left_ = length_bytes;
   transfer_start_s_ = now_s_;
   transfer_rate_hz_ = rate_hz;
+  last_byte_end_s_ = now_s_;
   playing_ = true;
 }
 
@@ -166,7 +169,15 @@ std::optional<float> SoundBlaster::take_sample() {
   const std::optional<std::uint8_t> byte = dma_.read_byte(dma_channel_);
   if (!byte) return std::nullopt;
   --transfer_bytes_left_;
+  last_byte_end_s_ = transfer_start_s_ + static_cast<double>(samples_taken_) / transfer_rate_hz_;
   return (static_cast<float>(*byte) - 128.0f) / 128.0f;
+}
+
+bool SoundBlaster::sounding() const {
+  if (!playing_) return false;
+  const bool waiting = transfer_bytes_left_ > 0 && !dma_.ready(dma_channel_);
+  // The resampler may have taken bytes ahead of their moment: they are still to be heard.
+  return !waiting || now_s_ < last_byte_end_s_ + kWaitTail_s;
 }
 
 std::size_t SoundBlaster::pull_samples(const float** data, std::size_t requested) {

@@ -91,8 +91,11 @@ class SoundBlaster : public AudioSource, public TimedDevice {
 
   // The DSP's output at 44100 Hz through the voice level; silent with the speaker off.
   void render(std::span<float> stereo) override;
-  // From a 0x14 command until its last byte has been heard, or a reset.
-  bool sounding() const override { return playing_; }
+  // From a 0x14 command until its last byte has been heard, or a reset; but not while the DSP
+  // waits for a channel that gives nothing (masked, or set up on another channel) and every byte
+  // it was given has been heard: such a wait may last the whole run, and a window host would
+  // wake all that time to render silence. It sounds again once the channel gives.
+  bool sounding() const override;
 
   // Takes every sample of the transfer due by t_s that the resampler has not taken ahead.
   void advance_to(double t_s) override;
@@ -155,6 +158,7 @@ class SoundBlaster : public AudioSource, public TimedDevice {
   double transfer_start_s_ = 0.0;
   double transfer_rate_hz_ = 0.0;
   std::int64_t samples_taken_ = 0;  // bytes and stalls
+  double last_byte_end_s_ = 0.0;    // the moment the last byte given out has been played by
   std::deque<Taken> taken_;
   int taken_bytes_ = 0;  // bytes among taken_
   std::unique_ptr<Resampler> resampler_;

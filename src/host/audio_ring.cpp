@@ -1,6 +1,7 @@
 #include "host/audio_ring.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vemko::host {
 
@@ -12,16 +13,17 @@ AudioRing::AudioRing(std::size_t capacity_frames)
     : capacity_frames_(std::max<std::size_t>(capacity_frames, 1)),
       samples_(capacity_frames_ * kChannels) {}
 
-void AudioRing::push(std::span<const std::int16_t> stereo) {
+void AudioRing::push(std::span<const std::int16_t> stereo, std::size_t limit_frames) {
+  const std::size_t limit = std::max<std::size_t>(std::min(limit_frames, capacity_frames_), 1);
   std::size_t frames = stereo.size() / kChannels;
-  // Of a block longer than the whole ring only its newest frames can stay.
-  const std::size_t skipped = frames > capacity_frames_ ? frames - capacity_frames_ : 0;
+  // Of a block longer than the limit only its newest frames can stay.
+  const std::size_t skipped = frames > limit ? frames - limit : 0;
   stereo = stereo.subspan(skipped * kChannels);
   frames -= skipped;
   std::lock_guard lock(mutex_);
   dropped_ += skipped;
-  if (frames_ + frames > capacity_frames_) {
-    const std::size_t drop = frames_ + frames - capacity_frames_;
+  if (frames_ + frames > limit) {
+    const std::size_t drop = std::min(frames_, frames_ + frames - limit);
     first_frame_ = (first_frame_ + drop) % capacity_frames_;
     frames_ -= drop;
     dropped_ += drop;
@@ -33,6 +35,13 @@ void AudioRing::push(std::span<const std::int16_t> stereo) {
     at = at + 1 == capacity_frames_ ? 0 : at + 1;
   }
   frames_ += frames;
+}
+
+void AudioRing::top_up(std::span<const std::int16_t> stereo, std::size_t level_frames) {
+  const std::size_t waiting = frames_waiting();
+  if (waiting >= level_frames) return;
+  const std::size_t frames = std::min(stereo.size() / kChannels, level_frames - waiting);
+  push(stereo.first(frames * kChannels));
 }
 
 std::size_t AudioRing::pop(std::span<std::int16_t> stereo) {
@@ -51,6 +60,18 @@ std::size_t AudioRing::pop(std::span<std::int16_t> stereo) {
   std::fill(stereo.begin() + static_cast<std::ptrdiff_t>(got * kChannels), stereo.end(),
             std::int16_t{0});
   return got;
+}
+
+std::size_t AudioRing::skip_silence(std::size_t max_frames) {
+  std::lock_guard lock(mutex_);
+  std::size_t skipped = 0;
+  while (skipped < max_frames && frames_ > 0 && samples_[first_frame_ * kChannels] == 0 &&
+         samples_[first_frame_ * kChannels + 1] == 0) {
+    first_frame_ = first_frame_ + 1 == capacity_frames_ ? 0 : first_frame_ + 1;
+    --frames_;
+    ++skipped;
+  }
+  return skipped;
 }
 
 std::size_t AudioRing::frames_waiting() const {

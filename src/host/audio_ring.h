@@ -6,7 +6,11 @@
 //    frames waiting are dropped, so no frame ever waits longer than the capacity: that is the
 //    bound on the latency the queue adds, whatever the two clocks do.
 // 2. pop (audio thread) takes the oldest frames; what is missing (an underrun) is silence.
-// 3. Neither side waits for the other longer than a copy of one block.
+// 3. top_up appends only as many frames as bring the frames waiting up to a level, and drops
+//    none: for silence, which carries nothing worth a delay.
+// 4. skip_silence drops the oldest frames while they are silence: a way to catch up on a delay
+//    that costs nothing heard.
+// 5. Neither side waits for the other longer than a copy of one block.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +24,13 @@ class AudioRing {
  public:
   explicit AudioRing(std::size_t capacity_frames);
 
-  // Appends interleaved frames, dropping the oldest waiting ones when full.
-  void push(std::span<const std::int16_t> stereo);
+  // Appends interleaved frames, dropping the oldest waiting ones beyond limit_frames (at most
+  // the capacity).
+  void push(std::span<const std::int16_t> stereo, std::size_t limit_frames = SIZE_MAX);
+  // Appends the first of the frames, as many as bring the frames waiting up to level_frames.
+  void top_up(std::span<const std::int16_t> stereo, std::size_t level_frames);
+  // Drops up to max_frames of the oldest frames while they are silent; returns how many went.
+  std::size_t skip_silence(std::size_t max_frames);
   // Fills `stereo` with the oldest frames, silence after them; returns the frames that were real.
   std::size_t pop(std::span<std::int16_t> stereo);
 

@@ -40,14 +40,16 @@ const std::array kOptions = {
                         o.keys = v;
                         o.headless = true;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kNo},
     CommandLineOption{"--shots", "DIR",
                       "where the script's shot command writes its pictures, made when missing "
                       "(default: the current directory)",
                       [](HostOptions& o, const std::string& v) {
                         o.shots = v;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kYes, "."},
     CommandLineOption{"--clock-start", "T",
                       "time of day at which a headless run starts: seconds or HH:MM:SS (default "
                       "12:00:00)",
@@ -58,35 +60,40 @@ const std::array kOptions = {
                                  quoted(v);
                         o.clock_start_s = *t;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kYes, "12:00:00"},
     CommandLineOption{"--trace", "FILE",
                       "write every port access and every CD-ROM extension call to FILE, one line "
                       "each",
                       [](HostOptions& o, const std::string& v) {
                         o.trace = v;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kNo},
     CommandLineOption{"--record", "FILE",
                       "write the keys you type, with the waits between them, as a key script "
                       "(--keys replays it)",
                       [](HostOptions& o, const std::string& v) {
                         o.record = v;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kNo},
     CommandLineOption{"--audio-out", "FILE",
                       "write the sound as a 16-bit stereo 44100 Hz WAV file (headless: in "
                       "virtual time)",
                       [](HostOptions& o, const std::string& v) {
                         o.audio_out = v;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kNo},
     CommandLineOption{"--video-out", "FILE",
                       "write the picture and the sound as a video: FILE.mp4 (H.264 and AAC) or "
                       "FILE.webm (VP9 and Opus) (headless: in virtual time, faster than real time)",
                       [](HostOptions& o, const std::string& v) {
                         o.video_out = v;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kNo},
     CommandLineOption{
         "--video-fps", "N",
         "the video's frames a second: 60 or 30 (default: the display's own, about 70)",
@@ -106,6 +113,13 @@ const std::array kOptions = {
                           return "--audio-buffer takes a number of frames from 64 to 16384, not " +
                                  quoted(v);
                         o.audio_buffer_frames = *n;
+                        return std::string();
+                      }},
+    CommandLineOption{"--verbose", "",
+                      "say on standard error how the sound device opened: its rate, format and "
+                      "buffer, and the latency that follows",
+                      [](HostOptions& o, const std::string&) {
+                        o.verbose = true;
                         return std::string();
                       }},
     CommandLineOption{"--no-sound-card", "",
@@ -145,16 +159,46 @@ const std::array kOptions = {
                         o.aspect_4_3 = false;
                         return std::string();
                       }},
+    CommandLineOption{"--captures", "DIR",
+                      "where F12's screenshots go, made when missing (default: Vemko in the "
+                      "desktop's pictures folder, else ~/.local/share/vemko/captures)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.captures = v;
+                        return std::string();
+                      }},
+    CommandLineOption{"--config", "FILE",
+                      "read the settings from FILE instead of ~/.config/vemko/vemko.conf",
+                      [](HostOptions& o, const std::string& v) {
+                        o.config = v;
+                        return std::string();
+                      },
+                      InSettingsFile::kNo},
+    CommandLineOption{"--no-config", "", "read no settings file",
+                      [](HostOptions& o, const std::string&) {
+                        o.no_config = true;
+                        return std::string();
+                      },
+                      InSettingsFile::kNo},
+    CommandLineOption{"--write-config", "",
+                      "write every setting with its default, commented, into the settings file "
+                      "(--config's or the usual one) unless it exists, and exit",
+                      [](HostOptions& o, const std::string&) {
+                        o.write_config = true;
+                        return std::string();
+                      },
+                      InSettingsFile::kNo},
     CommandLineOption{"--help", "", "show the options and exit",
                       [](HostOptions& o, const std::string&) {
                         o.help = true;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kNo},
     CommandLineOption{"--version", "", "show the version and exit",
                       [](HostOptions& o, const std::string&) {
                         o.version = true;
                         return std::string();
-                      }},
+                      },
+                      InSettingsFile::kNo},
 };
 
 // An option's lines in --help: its name and argument, then its text from the help column on,
@@ -168,15 +212,26 @@ std::string help_lines(const CommandLineOption& option) {
     line.clear();
   }
   line.resize(kHelpTextColumn, ' ');
+  return lines + wrapped_text(line, std::string(kHelpTextColumn, ' '), option.help, kHelpWidth);
+}
+
+}  // namespace
+
+std::span<const CommandLineOption> command_line_options() { return kOptions; }
+
+std::string wrapped_text(std::string first, std::string_view indent, std::string_view text,
+                         std::size_t width) {
+  std::string lines;
+  std::string line = std::move(first);
   bool line_has_words = false;
-  std::string_view rest = option.help;
+  std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t blank = rest.find(' ');
     const std::string_view word = rest.substr(0, blank);
     rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-    if (line_has_words && line.size() + 1 + word.size() > kHelpWidth) {
+    if (line_has_words && line.size() + 1 + word.size() > width) {
       lines += line + "\n";
-      line.assign(kHelpTextColumn, ' ');
+      line.assign(indent);
       line_has_words = false;
     }
     if (line_has_words) line += ' ';
@@ -185,10 +240,6 @@ std::string help_lines(const CommandLineOption& option) {
   }
   return lines + line + "\n";
 }
-
-}  // namespace
-
-std::span<const CommandLineOption> command_line_options() { return kOptions; }
 
 std::optional<double> parse_time_of_day(const std::string& text) {
   if (text.find(':') == std::string::npos) {
@@ -227,15 +278,22 @@ std::string usage_text() {
   for (const CommandLineOption& option : kOptions) text += help_lines(option);
   text +=
       "\n"
-      "In the window: Alt+Enter full screen, F12 screenshot (PNG in the current\n"
-      "directory), F11 starts and stops a video there (MP4). A gamepad plays too,\n"
+      "In the window: Alt+Enter full screen, F12 screenshot (PNG in the captures\n"
+      "folder), F11 starts and stops a video there (MP4). A gamepad plays too,\n"
       "plugged in before or while the game runs: the D-pad and the left stick are the\n"
-      "arrow keys (held, they repeat), A and Start are Enter, B and Back are Esc.\n";
+      "arrow keys (held, they repeat), A and Start are Enter, B and Back are Esc.\n"
+      "\n"
+      "Settings: ~/.config/vemko/vemko.conf ($XDG_CONFIG_HOME/vemko/vemko.conf), read\n"
+      "before the command line, which wins: one name = value a line, the name an\n"
+      "option's without its dashes (scale = 3, fullscreen = true), # for comments.\n"
+      "--keys, --record, --trace, --audio-out and --video-out are one run's: not in\n"
+      "the file.\n";
   return text;
 }
 
-ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) {
-  ParsedCommandLine parsed;
+ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments,
+                                     HostOptions options) {
+  ParsedCommandLine parsed{std::move(options), {}};
   HostOptions& o = parsed.options;
   std::vector<std::string> game_arguments;
 
@@ -264,6 +322,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
       parsed.error = error;
       return parsed;
     }
+    o.chosen.insert(std::string(option->name.substr(2)));
   }
   if (o.record && o.headless) {
     parsed.error =

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,21 +24,31 @@ struct HostOptions {
   std::optional<std::filesystem::path> video_out;  // the picture and the sound as a video
   int video_fps = 0;                               // 0: the display's own rate
   int audio_buffer_frames = 0;                     // 0: about 10 ms
+  bool verbose = false;                            // one line on the sound device as opened
   bool sound_card = true;
   std::optional<std::filesystem::path> cd;  // the disc: a CUE sheet; default the demo disc
   bool cd_extension = true;
   bool fullscreen = false;
   int scale = 0;  // 0: as large as the screen allows
   bool aspect_4_3 = true;
+  std::optional<std::filesystem::path> captures;  // F12's folder; default host/captures_folder.h
+  std::optional<std::filesystem::path> config;    // the settings file to read instead of the usual
+  bool no_config = false;                         // read no settings file
+  bool write_config = false;                      // write a settings file of the defaults
   bool help = false;
   bool version = false;
   std::string command_tail;
+  // The options the settings file or the command line set, by name without dashes ("scale").
+  std::set<std::string> chosen;
 };
 
 struct ParsedCommandLine {
   HostOptions options;
   std::string error;  // empty when the command line is good
 };
+
+// Whether an option may be a line of the settings file (host/settings_file.h).
+enum class InSettingsFile { kYes, kNo };
 
 // One host option: what --help (and the manual, made from the same table) says of it, and how
 // its value is read.
@@ -48,16 +59,27 @@ struct CommandLineOption {
   // Takes the value (empty when the option takes none) into the options; the reason when the
   // value is bad, empty when it is good.
   std::string (*take)(HostOptions& options, const std::string& value);
+  InSettingsFile in_settings_file = InSettingsFile::kYes;
+  // The value a settings file of the defaults shows; empty when the program chooses it. A flag's
+  // default is always false.
+  std::string_view default_value = {};
 };
 
 // The host options, in the order --help lists them.
 std::span<const CommandLineOption> command_line_options();
 
-// Reads the arguments after the program name.
-ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments);
+// Reads the arguments after the program name, over `options` (the settings file's, or the
+// defaults).
+ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments,
+                                     HostOptions options = {});
 
 // A time of day given as seconds or HH:MM:SS; nothing when it is neither or not within a day.
 std::optional<double> parse_time_of_day(const std::string& text);
+
+// `text` wrapped at blanks into lines of at most `width` characters: the first begins with
+// `first`, the others with `indent`; each line ends in a line feed.
+std::string wrapped_text(std::string first, std::string_view indent, std::string_view text,
+                         std::size_t width);
 
 // The usage text for --help and for a bad command line.
 std::string usage_text();

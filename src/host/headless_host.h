@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "hardware/machine.h"
@@ -29,7 +30,8 @@ class HeadlessHost : public Host {
   // Carries out the next script steps: shots at once, one key into the BIOS buffer, or the next
   // stretch of a wait, up to the moment the wake rule gives (host/wake_rule.h: its end, the
   // timer's deadline, a timed device's next event or, frame-paced, the next frame). Stop{2} when
-  // the script has nothing left to give.
+  // the script has nothing left to give; the run's own stop (host/run_stop.h: a signal, a failed
+  // output) before anything else. A shot that cannot be kept is said, and the script goes on.
   std::optional<Stop> wait(const WaitRequest& request) override;
 
   // Called with the moment a wait is about to move the clock to, before it moves: the display
@@ -40,9 +42,24 @@ class HeadlessHost : public Host {
 
   // Steps not yet carried out (a wait under way counts as left).
   std::size_t steps_left() const { return steps_.size() - next_; }
+  // The first step not yet carried out, as a script line ("shot closing", "wait 2"); nothing when
+  // every step was.
+  std::optional<std::string> first_step_left() const;
+  // The shots among the steps not yet carried out.
+  std::size_t shots_left() const;
+
+  // Whether a wait has ended the run (the script used up, a shot not written, the run's own stop),
+  // rather than the game itself.
+  bool stopped_the_run() const { return stopped_; }
+
+  // No key script was given: the run stops at the first wait with that as its reason, instead of
+  // a script running out.
+  void without_script() { used_up_reason_ = "no key script was given (--keys FILE)"; }
 
  private:
   void take_shot(const ShotStep& shot) const;
+  // wait() without the note of whether it stopped the run.
+  std::optional<Stop> next_stop(const WaitRequest& request);
 
   hw::Machine& machine_;
   std::vector<ScriptStep> steps_;
@@ -50,6 +67,8 @@ class HeadlessHost : public Host {
   std::size_t next_ = 0;
   std::optional<double> wait_end_s_;  // the end of the wait step under way
   std::function<void(double)> before_advance_;
+  std::string used_up_reason_ = "the key script has no more keys";
+  bool stopped_ = false;
 };
 
 }  // namespace vemko::host

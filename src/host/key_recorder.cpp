@@ -17,11 +17,12 @@ std::optional<std::string> script_line_for(hw::BiosKey key) {
 
 KeyRecorder::KeyRecorder(std::ostream& out) : out_(out) {
   out_ << "# Keys typed in the window; replay with: vemko --keys FILE\n" << std::flush;
+  if (out_) whole_size_ = out_.tellp();
 }
 
 void KeyRecorder::record(hw::BiosKey key, double at_s) {
   auto line = script_line_for(key);
-  if (!line) return;
+  if (!line || !out_) return;
   // Waits are counted in whole milliseconds from switch-on, so rounding never adds up over a game.
   const double at_ms = std::round(at_s * 1000.0);
   const double gap_ms = at_ms - last_ms_;
@@ -32,6 +33,7 @@ void KeyRecorder::record(hw::BiosKey key, double at_s) {
     last_ms_ = at_ms;
   }
   out_ << *line << '\n' << std::flush;
+  if (out_) whole_size_ = out_.tellp();
 }
 
 }  // namespace vemko::host

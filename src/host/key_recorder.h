@@ -23,9 +23,14 @@ class KeyRecorder {
 
   // A key typed at clock time `at_s` (never earlier than the previous key's).
   void record(hw::BiosKey key, double at_s);
+  // Whether everything so far was written; once a write fails, nothing more is.
+  bool ok() const { return static_cast<bool>(out_); }
+  // Where the last key that was written whole ends: a file that failed is cut back to it.
+  std::streamoff whole_size() const { return whole_size_; }
 
  private:
   std::ostream& out_;
+  std::streamoff whole_size_ = 0;
   double last_ms_ = 0.0;  // the previous key's time, whole milliseconds
 };
 

@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -40,9 +42,10 @@ bool write_png_file(std::FILE* file, const IndexedFrame& frame, std::vector<png_
 
 }  // namespace
 
-bool write_png(const IndexedFrame& frame, const std::filesystem::path& path) {
+bool write_png(const IndexedFrame& frame, const std::filesystem::path& path, std::string* reason) {
   if (frame.width <= 0 || frame.height <= 0 || frame.palette_size < 1 || frame.palette_size > 256 ||
       frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height) {
+    if (reason) *reason = "not a picture that a PNG can hold";
     return false;
   }
   std::vector<png_color> palette(static_cast<std::size_t>(frame.palette_size));
@@ -57,10 +60,22 @@ bool write_png(const IndexedFrame& frame, const std::filesystem::path& path) {
   }
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    if (reason) *reason = std::strerror(errno);
+    return false;
+  }
+  // libpng writes with fwrite: a write that fails leaves errno saying why, and so does the close,
+  // which writes what the stream still holds.
+  errno = 0;
   bool ok = write_png_file(file, frame, palette, rows);
-  if (std::fclose(file) != 0) ok = false;
+  int error_number = errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error_number = errno;
+  }
   if (!ok) {
+    if (reason)
+      *reason = error_number != 0 ? std::strerror(error_number) : "the PNG library failed";
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
   }

@@ -1,5 +1,7 @@
 #include "host/screenshot.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "host/frame_render.h"
@@ -7,16 +9,27 @@
 
 namespace vemko::host {
 
-bool write_screenshot(const hw::Machine& machine, const std::filesystem::path& png_path) {
-  if (!write_png(render_display(machine), png_path)) return false;
+bool write_screenshot(const hw::Machine& machine, const std::filesystem::path& png_path,
+                      std::string* failure) {
+  std::string reason;
+  if (!write_png(render_display(machine), png_path, &reason)) {
+    if (failure) *failure = png_path.string() + ": " + reason;
+    return false;
+  }
   if (machine.vga().mode() != hw::Vga::Mode::kText80x25) return true;
 
   std::filesystem::path text_path = png_path;
   text_path.replace_filename(png_path.stem().string() + ".txt");
+  errno = 0;
   std::ofstream text(text_path, std::ios::binary | std::ios::trunc);
   for (const std::string& row : text_rows(machine)) text << row << '\n';
   text.close();
-  return static_cast<bool>(text);
+  if (text) return true;
+  if (failure) {
+    *failure =
+        text_path.string() + ": " + (errno != 0 ? std::strerror(errno) : "cannot be written");
+  }
+  return false;
 }
 
 }  // namespace vemko::host

@@ -6,6 +6,8 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "hardware/audio_source.h"
@@ -16,12 +18,21 @@ namespace {
 // A buffer below 1 ms or above half a second is no use to anyone.
 constexpr int kMinBufferFrames = 64;
 constexpr int kMaxBufferFrames = 22050;
+// A sound server may start pulling a second or more after its device opened.
+constexpr std::size_t kStartRingFrames = 2 * hw::kAudioRate_hz;
 
 #ifdef VEMKO_HAVE_ALSA
 // ALSA's library, which SDL loads to find a sound device, prints every step of a failed search on
 // standard error; the reason reaches the player in one line through SDL instead.
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 #endif
+
+std::string format_name(std::uint16_t format) {
+  std::string name = SDL_AUDIO_ISFLOAT(format)    ? "float"
+                     : SDL_AUDIO_ISSIGNED(format) ? "signed"
+                                                  : "unsigned";
+  return name + " " + std::to_string(SDL_AUDIO_BITSIZE(format)) + "-bit";
+}
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) {
@@ -29,17 +40,19 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
   snd_lib_error_set_handler(&QuietAlsaError);
 #endif
   buffer_frames = std::clamp(buffer_frames, kMinBufferFrames, kMaxBufferFrames);
-  auto audio = std::make_unique<SdlAudio>(Passkey{}, buffer_frames);
+  auto audio = std::make_unique<SdlAudio>(Passkey{});
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: cannot start SDL audio (") + SDL_GetError() + ")";
     return nullptr;
   }
   audio->subsystem_started_ = true;
   // The dummy driver opens without complaint and plays nothing: say so, as for no device at all.
-  if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy") {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver && std::string(driver) == "dummy") {
     error = "no sound: SDL's audio driver is \"dummy\", which plays nothing";
     return nullptr;
   }
+  audio->driver_ = driver ? driver : "?";
   SDL_AudioSpec want{};
   want.freq = hw::kAudioRate_hz;
   want.format = AUDIO_S16SYS;
@@ -48,31 +61,80 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
   want.callback = &SdlAudio::fill;
   want.userdata = audio.get();
   SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to whatever the device takes.
-  audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // The device's own rate and block, where it has others: the feed resamples to its rate anyway
+  // (it follows the device's clock), and the budget is worked out from the block it really pulls.
+  audio->device_ = SDL_OpenAudioDevice(
+      nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (audio->device_ == 0) {
     error = std::string("no sound: cannot open the audio device (") + SDL_GetError() + ")";
     return nullptr;
   }
+  audio->buffer_frames_ = have.samples;
+  audio->device_rate_hz_ = have.freq;
+  audio->device_format_ = have.format;
+  const auto target = audio->fill_target_frames();
+  audio->ring_ = std::make_unique<AudioRing>(kStartRingFrames);
+  audio->feed_ = std::make_unique<DeviceFeed>(*audio->ring_, have.freq, target);
   SDL_PauseAudioDevice(audio->device_, 0);
   return audio;
 }
 
-SdlAudio::SdlAudio(Passkey, int buffer_frames)
-    : buffer_frames_(buffer_frames), ring_(2 * static_cast<std::size_t>(buffer_frames)) {}
+SdlAudio::SdlAudio(Passkey) {}
 
 SdlAudio::~SdlAudio() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (subsystem_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-double SdlAudio::render_period_s() const { return buffer_frames_ / 2.0 / hw::kAudioRate_hz; }
+void SdlAudio::push(std::span<const std::int16_t> stereo) {
+  const bool silent =
+      std::all_of(stereo.begin(), stereo.end(), [](std::int16_t v) { return v == 0; });
+  if (silent) {
+    ring_->top_up(stereo, static_cast<std::size_t>(fill_target_frames()));
+  } else {
+    // Until the device first pulls, keep what the game started meanwhile (the logo's sound);
+    // from then on no frame waits longer than the ring's bound.
+    ring_->push(stereo, feed_->started() ? ring_limit_frames() : kStartRingFrames);
+  }
+}
+
+double SdlAudio::render_period_s() const { return std::min(buffer_s() / 2, kMaxRenderPeriod_s); }
+
+double SdlAudio::fill_target_frames() const {
+  return std::round((buffer_s() + render_period_s() + kSlack_s) * hw::kAudioRate_hz);
+}
+
+std::size_t SdlAudio::ring_limit_frames() const {
+  return static_cast<std::size_t>(std::lround(2 * fill_target_frames()));
+}
+
+double SdlAudio::latency_budget_s() const {
+  return render_period_s() + fill_target_frames() / hw::kAudioRate_hz + buffer_s();
+}
+
+std::string SdlAudio::describe() const {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "sound: %s, %d Hz, %s stereo, a buffer of %d frames (%.1f ms); latency budget "
+                "%.0f ms (render %.1f + fill target %.1f + device %.1f ms)",
+                driver_.c_str(), device_rate_hz_, format_name(device_format_).c_str(),
+                buffer_frames_, 1000 * buffer_s(), 1000 * latency_budget_s(),
+                1000 * render_period_s(), 1000 * fill_target_frames() / hw::kAudioRate_hz,
+                1000 * buffer_s());
+  return line;
+}
 
 void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
+  // A late callback is a gap at the sound server, whatever the ring holds: the audio thread asks
+  // for a high priority, once, as the render thread does (where the system refuses, it runs on).
+  if (!audio->priority_asked_) {
+    audio->priority_asked_ = true;
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  }
   std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                   static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
-  audio->ring_.pop(samples);
+  audio->feed_->fill(samples);
 }
 
 }  // namespace vemko::host

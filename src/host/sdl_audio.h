@@ -1,17 +1,26 @@
 #pragma once
-// The window's sound: the audio mixer's output on the default SDL audio device, 44100 Hz, stereo,
-// signed 16-bit.
+// The window's sound: the audio mixer's output on the default SDL audio device, stereo, signed
+// 16-bit, at the device's own rate (44100 Hz where it takes that).
 //
-// The machine's thread pushes the mixer's blocks into an AudioRing; SDL's callback, on the audio
-// thread, only pops from that ring (silence when it runs dry) and touches nothing else.
+// The machine's side pushes the mixer's blocks into an AudioRing (host/sound_render_thread.h
+// says who renders them, and when); SDL's callback, on the audio thread, only reads that ring
+// through a DeviceFeed (host/device_feed.h), which follows the device's clock and fades out
+// and in across a dropout, and touches nothing else.
 //
-// Latency, from the DSP's 0x14 command to the speaker, with a device buffer of B frames:
-//   render period   B / 2   the host wakes this often to render (render_period_s)
-//   ring            2 B     at most this much waits (older frames are dropped)
-//   device buffer   B       the callback's block, plus what the system's sound server keeps
-// With the default B = 441 (10 ms) that is at most 5 + 20 + 10 = 35 ms before the server's own
-// share, within the 50 ms budget. The ring is capped rather than blocking: a machine that renders
-// a long stretch at once (after a slow step) loses the oldest of it instead of lagging behind.
+// Latency, from the DSP's 0x14 command (or a CD play request) to the speaker, with a device
+// buffer of B as opened:
+//   render period   P = B / 2, at most 5 ms   how late the next render of the machine can be
+//   fill target     T = B + P + 10 ms         what the ring holds as a device pull begins: one
+//                                             pull's worth, a render period, and 10 ms of
+//                                             slack for a late render (a scheduler's delay)
+//   device buffer   B                         the block the callback fills, which the sound
+//                                             server plays out after it
+// The budget is P + T + B: 40 ms with the default B = 441 frames at 44100 Hz (10 ms). Once the
+// device pulls, the ring holds at most 2 T: beyond that (a device that stopped pulling) the
+// oldest frames are dropped. Before its first pull (a sound server can take a second to start
+// its stream) it keeps up to two seconds, so that the first sound is heard whole; the delay that
+// leaves goes at the next silence (host/device_feed.h). Silence goes into the ring only up to the
+// target, so a long quiet wait never queues a delay in front of the next sound.
 
 #include <cstdint>
 #include <memory>
@@ -19,12 +28,15 @@
 #include <string>
 
 #include "host/audio_ring.h"
+#include "host/device_feed.h"
 
 namespace vemko::host {
 
 class SdlAudio {
  public:
   static constexpr int kDefaultBufferFrames = 441;  // 10 ms at 44100 Hz
+  static constexpr double kSlack_s = 0.010;
+  static constexpr double kMaxRenderPeriod_s = 0.005;
 
   // Opens the default audio device and starts it; nothing, with one line on why in `error`, when
   // there is none (the caller prints it, and the game goes on silent).
@@ -35,26 +47,43 @@ class SdlAudio {
     friend class SdlAudio;
     Passkey() = default;
   };
-  SdlAudio(Passkey, int buffer_frames);
+  explicit SdlAudio(Passkey);
   // Stops the device (the callback has returned for good once this is done) and closes it.
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // The audio mixer's output: call from the machine's thread.
-  void push(std::span<const std::int16_t> stereo) { ring_.push(stereo); }
-  // How often the host should render while something sounds, to keep the device fed.
+  // The audio mixer's output: call from the machine's side.
+  void push(std::span<const std::int16_t> stereo);
+  // How often the machine's side should render while something sounds.
   double render_period_s() const;
+  // What the ring should hold as a device pull begins, in frames of 44100 Hz.
+  double fill_target_frames() const;
+  // The most frames the ring keeps once the device pulls: twice the target.
+  std::size_t ring_limit_frames() const;
+  // The most a sound should wait from its start in the machine to the speaker.
+  double latency_budget_s() const;
+  // The device as opened: its rate, format and buffer, and the budget that follows (--verbose).
+  std::string describe() const;
+
   int buffer_frames() const { return buffer_frames_; }
-  const AudioRing& ring() const { return ring_; }
+  int device_rate_hz() const { return device_rate_hz_; }
+  const AudioRing& ring() const { return *ring_; }
+  const DeviceFeed& feed() const { return *feed_; }
 
  private:
   static void fill(void* self, std::uint8_t* stream, int length_bytes);
+  double buffer_s() const { return static_cast<double>(buffer_frames_) / device_rate_hz_; }
 
-  int buffer_frames_;
-  AudioRing ring_;
+  int buffer_frames_ = 0;
+  int device_rate_hz_ = 0;
+  std::uint16_t device_format_ = 0;
+  std::string driver_;
+  std::unique_ptr<AudioRing> ring_;
+  std::unique_ptr<DeviceFeed> feed_;
   std::uint32_t device_ = 0;
   bool subsystem_started_ = false;
+  bool priority_asked_ = false;  // on the audio thread only
 };
 
 }  // namespace vemko::host

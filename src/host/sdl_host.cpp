@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/captures_folder.h"
 #include "host/process_start.h"
+#include "host/run_stop.h"
 #include "host/screenshot.h"
 #include "host/wake_rule.h"
 
@@ -15,13 +17,14 @@ namespace vemko::host {
 
 namespace {
 
-// vemko-001.png, vemko-002.png, ...: the first that is not there yet.
-std::optional<std::filesystem::path> free_screenshot_path() {
+// vemko-001.png, vemko-002.png, ... in the folder: the first that is not there yet.
+std::optional<std::filesystem::path> free_capture_path(const std::filesystem::path& folder,
+                                                       const char* extension) {
   for (int number = 1; number <= 999; ++number) {
     char name[32];
-    std::snprintf(name, sizeof name, "vemko-%03d.png", number);
+    std::snprintf(name, sizeof name, "vemko-%03d.%s", number, extension);
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec) && !ec) return std::filesystem::path(name);
+    if (!std::filesystem::exists(folder / name, ec) && !ec) return folder / name;
   }
   return std::nullopt;
 }
@@ -30,8 +33,8 @@ std::optional<std::filesystem::path> free_screenshot_path() {
 
 std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOptions& options,
                                          std::string& error) {
-  // Ctrl+C and kill end the program at once, as for any other program; SDL would otherwise turn
-  // them into a quit event that a sleeping check point only sees when it next wakes.
+  // The program catches SIGINT, SIGTERM and SIGHUP itself (host/run_stop.h), all three alike;
+  // SDL would otherwise take the first two for a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::string reason;
   auto video = SdlVideo::open(options, reason);
@@ -39,17 +42,18 @@ std::unique_ptr<SdlHost> SdlHost::create(hw::Machine& machine, const SdlHostOpti
     error = "cannot open a window (" + reason + "); try --headless";
     return nullptr;
   }
-  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video),
-                                   options.audio_buffer_frames, options.video_fps);
+  return std::make_unique<SdlHost>(Passkey{}, machine, std::move(video), options);
 }
 
 SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
-                 int audio_buffer_frames, int video_fps)
+                 const SdlHostOptions& options)
     : machine_(machine),
       video_(std::move(video)),
       input_(machine.keyboard()),
-      audio_buffer_frames_(audio_buffer_frames),
-      recording_(video_fps) {
+      audio_buffer_frames_(options.audio_buffer_frames),
+      captures_setting_(options.captures),
+      verbose_(options.verbose),
+      recording_(options.video_fps) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -58,6 +62,7 @@ void SdlHost::service_input() { handle_pending_events(); }
 
 std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
+  if (auto ended = run_stop()) return ended;
   if (stop_) return stop_;
   if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
   if (stop_) return stop_;
@@ -69,16 +74,21 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
 
   const double now_s = machine_.clock().now_s();
   const auto until_s = wake_s(request, now_s, machine_.next_event_s(), input_.next_due_s(now_s));
-  if (!until_s) {
-    SDL_WaitEvent(nullptr);
-  } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
-    SDL_WaitEventTimeout(nullptr, ms);
+  {
+    std::optional<SoundRenderThread::Release> released;
+    if (render_thread_) released.emplace(*render_thread_);
+    if (!until_s) {
+      SDL_WaitEvent(nullptr);
+    } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
+      SDL_WaitEventTimeout(nullptr, ms);
+    }
   }
   // The picture has not changed while the host slept: it is the picture of every frame moment
   // since, before the program draws the next.
   recording_.frames_until(machine_, machine_.clock().now_s());
   handle_pending_events();
   machine_.catch_up();
+  if (auto ended = run_stop()) return ended;
   return stop_;
 }
 
@@ -91,8 +101,8 @@ void SdlHost::start_audio() {
     std::cerr << "vemko: " << error << '\n';
     return;
   }
-  // The mixer renders a little at a time, so the device never runs dry and never lags far.
-  machine_.audio().set_render_period_s(audio_->render_period_s());
+  if (verbose_) std::cerr << "vemko: " << audio_->describe() << '\n';
+  render_thread_ = std::make_unique<SoundRenderThread>(machine_, audio_->render_period_s());
 }
 
 void SdlHost::handle_pending_events() {
@@ -133,12 +143,30 @@ void SdlHost::handle_event(const SDL_Event& event) {
   }
 }
 
+std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension) {
+  std::string error;
+  const auto folder = captures_folder(captures_setting_, error);
+  if (!folder) {
+    std::cerr << "vemko: " << error << "\n";
+    return std::nullopt;
+  }
+  const auto path = free_capture_path(*folder, extension);
+  if (!path) {
+    std::cerr << "vemko: the captures folder " << folder->string() << " has vemko-001 to vemko-999."
+              << extension << " already\n";
+  }
+  return path;
+}
+
 void SdlHost::save_screenshot() {
-  const auto path = free_screenshot_path();
-  if (path && write_screenshot(machine_, *path)) {
+  // A screenshot that cannot be written is said, and the game goes on: nothing else is lost.
+  const auto path = capture_path("png");
+  if (!path) return;
+  std::string failure;
+  if (write_screenshot(machine_, *path, &failure)) {
     std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
   } else {
-    std::cerr << "vemko: cannot save a screenshot in the current directory\n";
+    std::cerr << "vemko: cannot write the screenshot " << failure << "\n";
   }
 }
 
@@ -149,8 +177,18 @@ std::optional<std::string> SdlHost::record(const std::filesystem::path& path) {
 }
 
 void SdlHost::toggle_recording() {
-  if (const auto error = recording_.toggle(machine_.clock().now_s()))
-    std::cerr << "vemko: " << *error << "\n";
+  if (recording_.recording()) {
+    const std::filesystem::path path = recording_.path();
+    if (const auto error = recording_.stop())
+      std::cerr << "vemko: " << *error << "\n";
+    else
+      std::cerr << "vemko: video saved as " << path.string() << "\n";
+  } else if (const auto path = capture_path("mp4")) {
+    if (const auto error = recording_.start(*path, machine_.clock().now_s()))
+      std::cerr << "vemko: " << *error << "\n";
+    else
+      std::cerr << "vemko: recording a video into " << path->string() << " (F11 stops)\n";
+  }
   video_->mark_recording(recording_.recording());
 }
 

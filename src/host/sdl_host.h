@@ -11,15 +11,16 @@
 // (host/wake_rule.h): a game waiting for a key costs no CPU. The gamepads are looked for after
 // the first picture, and the sound device is opened then too: start-up does not wait for either.
 //
-// Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the current directory
-// (the first free number), F11 starts and stops a video beside them (host/video_window.h); none
-// reaches the game. Closing the window ends the run (Stop 0) at
-// the next check point.
+// Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
+// (host/captures_folder.h; the first free number), F11 starts and stops vemko-NNN.mp4 beside
+// them (host/video_window.h); none reaches the game. Closing the window ends the run (Stop 0) at
+// the next check point, and so do SIGINT, SIGTERM and SIGHUP (host/run_stop.h).
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start
 // (host/process_start.h), and ends the run: a start-up benchmark.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,9 @@
 #include "host/host.h"
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
+#include "host/sdl_signal_wake.h"
 #include "host/sdl_video.h"
+#include "host/sound_render_thread.h"
 #include "host/video_window.h"
 
 union SDL_Event;
@@ -38,6 +41,8 @@ namespace vemko::host {
 // The window's options and the sound device's.
 struct SdlHostOptions : SdlVideoOptions {
   int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
+  std::optional<std::filesystem::path> captures;  // the captures setting; none: the desktop's
+  bool verbose = false;                           // one line on the sound device as opened
   int video_fps = 0;  // F11's videos and --video-out: frames a second, 0 the display's own
 };
 
@@ -53,8 +58,8 @@ class SdlHost : public Host {
     friend class SdlHost;
     Passkey() = default;
   };
-  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video, int audio_buffer_frames,
-          int video_fps = 0);
+  SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
+          const SdlHostOptions& options);
   ~SdlHost() override = default;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -72,6 +77,8 @@ class SdlHost : public Host {
   VideoWindow& recording() { return recording_; }
   // Starts recording into `path` now (--video-out); one line on why when it cannot.
   std::optional<std::string> record(const std::filesystem::path& path);
+  // The window's size and full screen as they are now, to remember for the next run.
+  WindowState window_state() const { return video_->state(); }
 
  private:
   // Handles every event that is waiting, without sleeping.
@@ -80,20 +87,28 @@ class SdlHost : public Host {
   void save_screenshot();
   // F11: starts or stops a recording.
   void toggle_recording();
+  // The captures folder's first free vemko-NNN.EXTENSION, the folder made when missing; nothing,
+  // said in one line, when there is none.
+  std::optional<std::filesystem::path> capture_path(const char* extension);
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
-  // Opens the sound device, once; without one, says so in one line and the game goes on silent.
+  // Opens the sound device, once, and starts rendering for it while the game sleeps; without
+  // one, says so in one line and the game goes on silent.
   void start_audio();
 
   hw::Machine& machine_;
   std::unique_ptr<SdlVideo> video_;
   SdlInput input_;
   int audio_buffer_frames_;
+  std::optional<std::filesystem::path> captures_setting_;
+  bool verbose_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SoundRenderThread> render_thread_;  // after audio_: it stops first
   bool audio_tried_ = false;
   VideoWindow recording_;
   bool report_first_frame_ = false;
-  std::optional<Stop> stop_;  // the window was closed: the run ends at the next check point
+  std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
+  SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes
 };
 
 }  // namespace vemko::host

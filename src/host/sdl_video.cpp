@@ -104,12 +104,18 @@ std::string SdlVideo::open_window() {
   video_started_ = true;
 
   int scale = options_.scale;
+  std::optional<WindowSize> remembered;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale = automatic_scale(usable.w, usable.h, options_.aspect_4_3);
+    // A remembered size from a larger display is brought within this one.
+    if (options_.size)
+      remembered = WindowSize{std::min(options_.size->width, std::max(usable.w, 1)),
+                              std::min(options_.size->height, std::max(usable.h, 1))};
   }
-  const WindowSize size = window_size_for_scale(scale, options_.aspect_4_3);
+  const WindowSize size = remembered.value_or(window_size_for_scale(scale, options_.aspect_4_3));
+  opened_size_ = size;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -174,6 +180,20 @@ void SdlVideo::toggle_fullscreen() {
     SDL_SetWindowSize(window, windowed_size_->width, windowed_size_->height);
   }
   repaint_ = true;
+}
+
+WindowState SdlVideo::state() const {
+  SDL_Window* window = window_.get();
+  WindowState state;
+  state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (*state.fullscreen) {
+    state.size = windowed_size_.value_or(opened_size_);
+  } else {
+    WindowSize size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    state.size = size;
+  }
+  return state;
 }
 
 void SdlVideo::drop_textures() {

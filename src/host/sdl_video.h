@@ -24,6 +24,7 @@
 #include "hardware/machine.h"
 #include "host/frame_render.h"
 #include "host/window_layout.h"
+#include "host/window_state.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,7 +36,8 @@ namespace vemko::host {
 struct SdlVideoOptions {
   bool fullscreen = false;  // start in desktop full screen
   int scale = 0;            // first window size in units of 320 x 240 (320 x 200); 0: automatic
-  bool aspect_4_3 = true;   // false: square pixels, the frame's own aspect
+  std::optional<WindowSize> size;  // without a scale: the first size (the remembered one)
+  bool aspect_4_3 = true;          // false: square pixels, the frame's own aspect
 };
 
 class SdlVideo {
@@ -64,6 +66,9 @@ class SdlVideo {
   void toggle_fullscreen();
   // Marks the window's title while a video is being recorded.
   void mark_recording(bool recording);
+  // The window's size as a window (before full screen, when it is full screen) and whether it is
+  // full screen.
+  WindowState state() const;
   // What the window shows, as 0xAARRGGBB pixels row by row, and its size in pixels; empty when
   // the renderer cannot read it back. For checking what reached the window.
   std::vector<std::uint32_t> read_pixels(WindowSize& size) const;
@@ -114,6 +119,7 @@ class SdlVideo {
   bool repaint_ = true;  // present again, changed or not
 
   std::optional<WindowSize> windowed_size_;  // the window's size before full screen
+  WindowSize opened_size_;                   // the size it was opened with
 };
 
 }  // namespace vemko::host

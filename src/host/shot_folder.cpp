@@ -6,7 +6,8 @@ namespace vemko::host {
 
 std::optional<std::string> ShotFolder::keep(const hw::Machine& machine, const std::string& name) {
   const std::filesystem::path path = folder_ / (name + ".png");
-  if (!write_screenshot(machine, path)) return "cannot write the screenshot " + path.string();
+  if (std::string failure; !write_screenshot(machine, path, &failure))
+    return "cannot write the screenshot " + failure;
   return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ class ShotFolder : public ShotSink {
   // Shots go into `folder`, which must exist.
   explicit ShotFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  // Writes FOLDER/NAME.png (and NAME.txt); "cannot write the screenshot PATH" when it cannot.
+  // Writes FOLDER/NAME.png (and NAME.txt); "cannot write the screenshot PATH: REASON" when it
+  // cannot.
   std::optional<std::string> keep(const hw::Machine& machine, const std::string& name) override;
 
  private:

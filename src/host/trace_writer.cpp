@@ -1,5 +1,11 @@
 #include "host/trace_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace vemko::host {
 
 namespace {
@@ -7,13 +13,55 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 }  // namespace
 
-TraceWriter::TraceWriter(const std::filesystem::path& path) : buffer_(kBufferBytes) {
-  // The buffer must be in place before the file opens for the stream to use it.
-  out_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  out_.open(path, std::ios::binary | std::ios::trunc);
+TraceWriter::TraceWriter(const std::filesystem::path& path) : path_(path) {
+  buffer_.reserve(kBufferBytes + 256);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) fail(errno);
 }
 
-TraceWriter::~TraceWriter() { out_.flush(); }
+TraceWriter::~TraceWriter() { close(); }
+
+void TraceWriter::close() {
+  if (fd_ < 0) return;
+  flush();
+  if (::close(fd_) != 0 && failure_.empty()) fail(errno);
+  fd_ = -1;
+}
+
+void TraceWriter::fail(int error_number) {
+  if (failure_.empty())
+    failure_ = "cannot write the trace file " + path_.string() + ": " + std::strerror(error_number);
+}
+
+void TraceWriter::append(std::string_view text) {
+  if (!ok()) return;
+  buffer_.append(text);
+  buffer_ += '\n';
+  if (buffer_.size() >= kBufferBytes) flush();
+}
+
+void TraceWriter::flush() {
+  std::size_t done = 0;
+  while (ok() && done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n >= 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    fail(errno);
+    // What went out of the buffer ends with a piece of a line: the file keeps the lines before.
+    const auto line_end = buffer_.rfind('\n', done == 0 ? 0 : done - 1);
+    const std::size_t whole = done == 0 || line_end == std::string::npos ? 0 : line_end + 1;
+    [[maybe_unused]] const int cut =
+        whole < done
+            ? ::ftruncate(fd_, static_cast<off_t>(written_ + static_cast<long long>(whole)))
+            : 0;
+    done = whole;
+  }
+  written_ += static_cast<long long>(done);
+  buffer_.clear();
+}
 
 std::string trace_line(const hw::PortAccess& access) {
   // "out " and "in  " are the same width, so the ports line up.
@@ -82,15 +130,8 @@ std::string trace_line(const hw::MscdexCall& call) {
 
 void TraceWriter::mscdex(const hw::MscdexCall& call) { line(trace_line(call)); }
 
-void TraceWriter::port(const hw::PortAccess& access) {
-  const std::string text = trace_line(access);
-  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out_.put('\n');
-}
+void TraceWriter::port(const hw::PortAccess& access) { append(trace_line(access)); }
 
-void TraceWriter::line(std::string_view text) {
-  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out_.put('\n');
-}
+void TraceWriter::line(std::string_view text) { append(text); }
 
 }  // namespace vemko::host

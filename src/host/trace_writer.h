@@ -10,7 +10,6 @@
 //                   none) instead
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,17 +19,24 @@
 
 namespace vemko::host {
 
+// The lines are buffered, a trace has many short ones. A write that fails (a full disk) is
+// remembered and ends the writing: the file is cut back to its last whole line, and failure()
+// says which file and the system's reason.
 class TraceWriter {
  public:
   // Opens (and empties) the trace file.
   explicit TraceWriter(const std::filesystem::path& path);
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
-  // Writes out what is still buffered.
+  // Closes it, if close() has not.
   ~TraceWriter();
 
   // Whether the file is open and every line so far was written.
-  bool ok() const { return static_cast<bool>(out_); }
+  bool ok() const { return fd_ >= 0 && failure_.empty(); }
+  // "cannot write the trace file PATH: REASON" once a write or the close has failed; else empty.
+  const std::string& failure() const { return failure_; }
+  // Writes out what is still buffered and closes the file; ok() tells whether all of it went.
+  void close();
   // One port access as its trace line.
   void port(const hw::PortAccess& access);
   // One CD-ROM extension call as its trace line.
@@ -39,8 +45,16 @@ class TraceWriter {
   void line(std::string_view text);
 
  private:
-  std::vector<char> buffer_;  // the stream's buffer: a trace has many short lines
-  std::ofstream out_;
+  void append(std::string_view text);
+  // Writes the buffer out; on a failure, keeps the reason and cuts the file to its whole lines.
+  void flush();
+  void fail(int error_number);
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::string buffer_;     // whole lines not yet written
+  long long written_ = 0;  // the bytes in the file, always whole lines
+  std::string failure_;
 };
 
 // A port access as its trace line, without the line end ("out 03C8 00").

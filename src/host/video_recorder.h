@@ -56,6 +56,8 @@ class VideoRecorder {
 
   // Whether a write has failed; the file then ends with the last part written before.
   bool failed() const { return !error_.empty(); }
+  // The line of that failure; empty when nothing failed.
+  const std::string& failure() const { return error_; }
   std::int64_t frames_written() const { return frames_written_; }
   const std::filesystem::path& path() const;
 

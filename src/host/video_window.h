@@ -1,9 +1,8 @@
 #pragma once
-// The window's recordings: --video-out, from the first picture to the end of the run, and F11,
-// which starts a recording into the captures folder and stops it on the next press. Each goes
-// through a VideoThread (host/video_thread.h), so the game never waits for the encoder; a
-// recording says on standard error where it goes, and at its end how many frames the encoder
-// dropped when it fell behind.
+// The window's recordings: --video-out, from the first picture to the end of the run, and F11's,
+// from one press to the next. Each goes through a VideoThread (host/video_thread.h), so the game
+// never waits for the encoder; at its end a recording says on standard error how many frames the
+// encoder dropped when it fell behind.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,13 +16,6 @@
 
 namespace vemko::host {
 
-// Where F11's recordings go: the folder of F12's screenshots.
-std::filesystem::path recording_folder();
-
-// The first of vemko-001.mp4, vemko-002.mp4, ... that is not in `folder` yet; nothing when all
-// 999 are.
-std::optional<std::filesystem::path> free_recording_path(const std::filesystem::path& folder);
-
 class VideoWindow {
  public:
   // Frames a second for every recording, 0: the display's own rate.
@@ -31,12 +23,11 @@ class VideoWindow {
 
   // Starts recording into `path` at the clock's `now_s`. One line on why, when it cannot.
   std::optional<std::string> start(const std::filesystem::path& path, double now_s);
-  // F11: starts a recording into the recording folder, or ends the one under way; says which on
-  // standard error. Nothing, or the line of a failed write, for standard error.
-  std::optional<std::string> toggle(double now_s);
   // Ends the recording under way, if any. Nothing when it was all written; else one line.
   std::optional<std::string> stop();
   bool recording() const { return thread_ != nullptr; }
+  // The file of the recording under way.
+  const std::filesystem::path& path() const { return thread_->path(); }
 
   // The display at every frame moment up to `now_s`, while a recording is under way.
   void frames_until(const hw::Machine& machine, double now_s) {

@@ -23,8 +23,9 @@ class WavCapture {
     friend class WavCapture;
     Passkey() = default;
   };
-  WavCapture(Passkey, sf_private_tag* file) : file_(file) {}
-  // Closes the file.
+  WavCapture(Passkey, sf_private_tag* file, std::filesystem::path path)
+      : file_(file), path_(std::move(path)) {}
+  // Closes the file, if close() has not.
   ~WavCapture();
   WavCapture(const WavCapture&) = delete;
   WavCapture& operator=(const WavCapture&) = delete;
@@ -32,13 +33,21 @@ class WavCapture {
   // Appends interleaved left, right frames: the audio mixer's output.
   void write(std::span<const std::int16_t> stereo);
   std::int64_t frames_written() const { return frames_written_; }
-  // Whether a write has failed (for example a full disk); the file then ends where it failed.
-  bool failed() const { return failed_; }
+  // Whether a write has failed (for example a full disk); the file then ends where it failed,
+  // its header true to what it holds.
+  bool failed() const { return !failure_.empty(); }
+  // "cannot write the audio output PATH: REASON" once a write or the close has failed; else empty.
+  const std::string& failure() const { return failure_; }
+  // Brings the header up to date and closes the file.
+  void close();
 
  private:
+  void fail(int error_number);
+
   sf_private_tag* file_;
+  std::filesystem::path path_;
   std::int64_t frames_written_ = 0;
-  bool failed_ = false;
+  std::string failure_;
 };
 
 }  // namespace vemko::host

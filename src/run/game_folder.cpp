@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/dos_upper.h"
+#include "run/path_problem.h"
 
 namespace vemko::run {
 
@@ -11,27 +12,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The entry of `dir` whose name is `dos_name` in DOS's capitals, if there is one.
+// The entry of `dir` whose name is `dos_name` in DOS's capitals, if there is one. A folder that
+// cannot be listed has none.
 std::optional<fs::directory_entry> dos_entry(const fs::path& dir, const std::string& dos_name) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    std::string name = entry.path().filename().string();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
     for (auto& c : name) c = platform::dos_upper(c);
-    if (name == dos_name) return entry;
+    if (name == dos_name) return *it;
   }
   return std::nullopt;
 }
 
+// Whether `entry` is of `type`; a question the system cannot answer is said in `problem`. One
+// that is not there (a link to nothing) is simply not of the type.
+bool entry_is(const std::optional<fs::directory_entry>& entry, fs::file_type type,
+              std::string* problem) {
+  if (!entry) return false;
+  std::error_code ec;
+  const fs::file_status status = entry->status(ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    if (problem && problem->empty()) {
+      *problem = std::string(type == fs::file_type::directory ? "the game's folder "
+                                                              : "the game's file ") +
+                 path_problem(entry->path(), ec);
+    }
+    return false;
+  }
+  return status.type() == type;
+}
+
 }  // namespace
 
-bool holds_game(const fs::path& dir) {
-  if (const auto sheet = dos_entry(dir, "SPRITE.DAT"); sheet && sheet->is_regular_file())
-    return true;
+bool holds_game(const fs::path& dir, std::string* problem) {
+  if (entry_is(dos_entry(dir, "SPRITE.DAT"), fs::file_type::regular, problem)) return true;
   const auto data = dos_entry(dir, "DATA");
-  if (!data || !data->is_directory()) return false;
+  if (!entry_is(data, fs::file_type::directory, problem)) return false;
   for (const char* folder : {"IMAGES", "MENUS", "MAPS", "SPR", "WAVS"}) {
-    if (const auto found = dos_entry(data->path(), folder); found && found->is_directory())
-      return true;
+    if (entry_is(dos_entry(data->path(), folder), fs::file_type::directory, problem)) return true;
   }
   return false;
 }
@@ -46,12 +64,22 @@ std::vector<fs::path> demo_folders() {
 }
 
 fs::path game_root(const std::optional<fs::path>& given, const std::vector<fs::path>& demos,
-                   std::optional<fs::path> here) {
+                   std::optional<fs::path> here, std::string* problem) {
   if (given) return *given;
-  if (!here) here = fs::current_path();
-  if (holds_game(*here)) return *here;
+  std::error_code ec;
+  if (!here) here = fs::current_path(ec);
+  if (ec) {
+    if (problem) *problem = "cannot get the current directory (" + ec.message() + ")";
+    return {};
+  }
+  std::string found;
+  if (holds_game(*here, &found)) return *here;
+  if (!found.empty()) {
+    if (problem) *problem = found;
+    return {};
+  }
   for (const fs::path& demo : demos)
-    if (fs::is_directory(demo / "game")) return demo / "game";
+    if (fs::is_directory(demo / "game", ec)) return demo / "game";
   return *here;
 }
 
@@ -59,7 +87,8 @@ std::optional<fs::path> disc_image(const std::optional<fs::path>& given,
                                    const std::vector<fs::path>& demos) {
   if (given) return *given;
   for (const fs::path& demo : demos)
-    if (fs::is_regular_file(demo / "disc/vemko.cue")) return demo / "disc/vemko.cue";
+    if (std::error_code ec; fs::is_regular_file(demo / "disc/vemko.cue", ec))
+      return demo / "disc/vemko.cue";
   return std::nullopt;
 }
 

@@ -12,13 +12,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vemko::run {
 
 // Whether the game can run from `dir`: it holds the tile sheet, or a data folder with one of the
-// game's own folders in it. Names compare in DOS's capitals.
-bool holds_game(const std::filesystem::path& dir);
+// game's own folders in it. Names compare in DOS's capitals. A name of the game's that cannot be
+// looked at (a loop of symbolic links, say) is no game, and what is wrong with it goes into
+// `problem` when one is given.
+bool holds_game(const std::filesystem::path& dir, std::string* problem = nullptr);
 
 // This program's demo folders, each holding game/ and disc/vemko.cue, in the order they are
 // tried: installed (PREFIX/bin to its data folder; left out when the program cannot tell where it
@@ -26,10 +29,13 @@ bool holds_game(const std::filesystem::path& dir);
 std::vector<std::filesystem::path> demo_folders();
 
 // The game's folder (its C:\): `given`, else `here` (the current folder when not said) when it
-// holds the game, else the first demo folder's game/ that exists, else `here`.
+// holds the game, else the first demo folder's game/ that exists, else `here`. When the search
+// cannot go on (no current folder, a name of the game's that cannot be looked at), an empty path,
+// and what stopped it, one line, in `problem` when one is given.
 std::filesystem::path game_root(const std::optional<std::filesystem::path>& given,
                                 const std::vector<std::filesystem::path>& demos,
-                                std::optional<std::filesystem::path> here = std::nullopt);
+                                std::optional<std::filesystem::path> here = std::nullopt,
+                                std::string* problem = nullptr);
 
 // The disc for the drive: `given`, else the first demo folder's disc/vemko.cue that exists;
 // nothing when there is none.

@@ -19,9 +19,9 @@
 
 #include "game/game.h"
 #include "hardware/clock.h"
-#include "media/file_disc_image.h"
 #include "hardware/machine.h"
 #include "host/host.h"
+#include "media/file_disc_image.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 

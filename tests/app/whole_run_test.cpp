@@ -149,5 +149,100 @@ TEST_F(WholeRunTest, TheTraceShowsTheShakesPortWrites) {
   EXPECT_NE(trace.find("out 03D4 08\nout 03D5 00\n"), std::string::npos);
 }
 
+TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
+  // Each a path given or looked at on the way to the game, and the one line that names it.
+  const std::string long_name(5000, 'a');
+  struct Case {
+    const char* what;
+    std::vector<std::string> links;  // links made in the folder, each to itself
+    std::vector<std::string> args;
+    std::string said;
+    bool in_removed_folder = false;
+  };
+  const Case cases[] = {
+      {"--root a loop",
+       {"loop"},
+       {"--root", "loop"},
+       "the game directory \"loop\" is a loop of symbolic links"},
+      {"--shots a loop",
+       {"loop"},
+       {"--keys", "play.keys", "--shots", "loop"},
+       "the shots folder \"loop\" is a loop of symbolic links"},
+      {"--root a long name",
+       {},
+       {"--root", long_name},
+       "the game directory \"" + long_name + "\" has a name too long"},
+      {"--shots a long name",
+       {},
+       {"--keys", "play.keys", "--shots", long_name},
+       "the shots folder \"" + long_name + "\" has a name too long"},
+      {"--root a file",
+       {},
+       {"--root", "play.keys"},
+       "the game directory \"play.keys\" is not a directory"},
+      {"--root nothing",
+       {},
+       {"--root", "nowhere"},
+       "the game directory \"nowhere\" does not exist"},
+      {"a looping tile sheet here",
+       {"Sprite.DAT"},
+       {"--keys", "play.keys"},
+       "Sprite.DAT\" is a loop of symbolic links"},
+      {"a looping maps folder here",
+       {"data/maps"},
+       {"--keys", "play.keys"},
+       "maps\" is a loop of symbolic links"},
+      {"no current folder",
+       {},
+       {"--keys", (dir.path() / "play.keys").string()},
+       "cannot get the current directory (No such file or directory)",
+       true},
+  };
+  dir.write("play.keys", "shot logo\n");
+  for (const Case& c : cases) {
+    testing::TempDir here;
+    here.write("play.keys", "shot logo\n");
+    for (const std::string& link : c.links) {
+      std::filesystem::create_directories((here.path() / link).parent_path());
+      std::filesystem::create_symlink(std::filesystem::path(link).filename(), here.path() / link);
+    }
+    const auto run = run_vemko(here.path(), c.args, {.in_removed_folder = c.in_removed_folder});
+    EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("vemko: ", 0), 0u) << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find(c.said + "\n"), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
+  }
+}
+
+TEST_F(WholeRunTest, HeadlessWithoutAKeyScriptPlaysToTheFirstWaitAndSaysNoneWasGiven) {
+  const auto run = run_vemko(dir.path(), {"--headless", "--trace", "trace.txt"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vemko: no key script was given (--keys FILE)\n");
+  // The game got as far as its first picture: the palette was written.
+  EXPECT_NE(read_file(dir.path() / "trace.txt").find("out 03C8 "), std::string::npos);
+}
+
+TEST_F(WholeRunTest, StepsLeftWhenTheGameHasEndedAreNamedByTheFirst) {
+  struct Case {
+    const char* after_the_end;
+    std::string said;  // empty: nothing is left
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"shot after\n",
+       "vemko: the game ended with 1 step of the key script left (1 of them a shot), "
+       "the first \"shot after\"\n"},
+      {"wait 2\nkey Esc\nshot a\nshot b\n",
+       "vemko: the game ended with 4 steps of the key script left (2 of them shots), the first "
+       "\"wait 2\"\n"},
+  };
+  for (const Case& c : cases) {
+    dir.write("play.keys", std::string(kToClosingScreen) + "key Enter\n" + c.after_the_end);
+    const auto run = run_vemko(dir.path(), {"--keys", "play.keys"});
+    EXPECT_EQ(run.status, 0) << c.after_the_end;
+    EXPECT_EQ(run.err, c.said) << c.after_the_end;
+  }
+}
+
 }  // namespace
 }  // namespace vemko

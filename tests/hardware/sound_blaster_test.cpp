@@ -41,6 +41,12 @@ class SoundBlasterTest : public ::testing::Test {
   }
   // The game's playback: channel 1 programmed for the buffer, then time constant and 0x14.
   void play(int length_bytes, std::uint8_t time_constant = 0xA6) {
+    program_channel(length_bytes);
+    const int n = length_bytes - 1;
+    dsp({kDspSetTimeConstant, time_constant, kDspDmaOutput8, n & 0xFF, n >> 8});
+  }
+  // Channel 1 set up to give the buffer's first length_bytes, and unmasked.
+  void program_channel(int length_bytes) {
     const int n = length_bytes - 1;
     bus.out(kDmaSingleMaskPort, 5);
     bus.out(kDmaClearFlipFlopPort, 0);
@@ -51,7 +57,6 @@ class SoundBlasterTest : public ::testing::Test {
     bus.out(0x03, static_cast<std::uint8_t>(n & 0xFF));
     bus.out(0x03, static_cast<std::uint8_t>(n >> 8));
     bus.out(kDmaSingleMaskPort, 1);
-    dsp({kDspSetTimeConstant, time_constant, kDspDmaOutput8, n & 0xFF, n >> 8});
   }
   // A 440 Hz tone as a sample recorded at 11025 Hz: unsigned 8-bit around 128.
   void write_tone(int length_bytes, double amplitude) {
@@ -262,6 +267,72 @@ TEST_F(SoundBlasterTest, MaskedChannelStallsTheDsp) {
   bus.out(kDmaSingleMaskPort, 1);
   mixer.advance_to(1.0);
   EXPECT_EQ(card.transfer_bytes_left(), 0);
+}
+
+// Moved on in time as the machine does (the card, then the mixer), a DSP that waits for a
+// channel that gives nothing is idle once all it was given has been heard, so that a window's wait
+// does not wake for it; it sounds again once the channel gives. Two ways to wait for good: the
+// channel masks itself at terminal count before the DSP's length is done, or the program set up
+// another channel (a BLASTER with the wrong D) and the card's own stays masked from switch-on.
+TEST_F(SoundBlasterTest, ADspWaitingForAMaskedChannelIsIdleUntilTheChannelGives) {
+  struct Case {
+    const char* name;
+    int channel_bytes;  // what the channel gives before it masks itself; 0: never unmasked
+    int dsp_bytes;
+  };
+  const Case cases[] = {{"channel ends first", 2000, 4000},
+                        {"card's channel never set up", 0, 4000}};
+  mixer.set_render_period_s(0.005);
+  double t = 0.0;
+  const auto run_to = [&](double until_s) {
+    for (; t < until_s; t += 0.005) {
+      card.advance_to(t);
+      mixer.advance_to(t);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_tone(4000, 100);
+    reset_dsp();
+    dsp({kDspSpeakerOn});
+    const double start_s = t;
+    if (c.channel_bytes > 0) {
+      play(c.channel_bytes, 131);  // 8000 Hz
+      const int n = c.dsp_bytes - 1;
+      dsp({kDspDmaOutput8, n & 0xFF, n >> 8});
+    } else {
+      bus.out(kDmaSingleMaskPort, 5);
+      const int n = c.dsp_bytes - 1;
+      dsp({kDspSetTimeConstant, 131, kDspDmaOutput8, n & 0xFF, n >> 8});
+    }
+    // While the channel's bytes play, the card sounds and the mixer wants to run.
+    if (c.channel_bytes > 0) {
+      run_to(start_s + 0.5 * c.channel_bytes / 8000);
+      EXPECT_TRUE(card.sounding());
+      EXPECT_TRUE(mixer.next_event_s().has_value());
+    }
+    // Once they are heard, the wait for more is idle: nothing to wake for, for as long as it lasts.
+    run_to(start_s + c.channel_bytes / 8000.0 + 0.1);
+    EXPECT_FALSE(card.sounding());
+    EXPECT_FALSE(mixer.next_event_s().has_value());
+    run_to(t + 2.0);
+    EXPECT_FALSE(card.sounding());
+    EXPECT_EQ(card.transfer_bytes_left(), c.dsp_bytes - c.channel_bytes);
+
+    // The channel set up and unmasked again: the DSP takes the rest, sounding, and ends.
+    const std::size_t before = output.size();
+    program_channel(4000);
+    EXPECT_TRUE(card.sounding());
+    EXPECT_TRUE(mixer.next_event_s().has_value());
+    run_to(t + 0.1);
+    EXPECT_TRUE(card.sounding());
+    run_to(t + (c.dsp_bytes - c.channel_bytes) / 8000.0 + 0.2);
+    EXPECT_EQ(card.transfer_bytes_left(), 0);
+    EXPECT_FALSE(card.sounding());
+    std::size_t loud = 0;
+    for (std::size_t i = before; i < output.size(); ++i) loud += std::abs(output[i]) > 1000;
+    EXPECT_GT(loud, 1000u);
+  }
 }
 
 // Moved on by the machine with nobody hearing it, the card takes sample k of a transfer from

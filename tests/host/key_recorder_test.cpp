@@ -103,5 +103,48 @@ TEST(KeyRecorderTest, KeysAtTheSameMillisecondShareTheirWait) {
   EXPECT_EQ(text.substr(text.find('\n') + 1), "wait 0.500\nkey a\nkey b\n");
 }
 
+// A stream with room for so many characters, as a disk that fills up.
+class FullAfter : public std::streambuf {
+ public:
+  explicit FullAfter(std::size_t room) : room_(room) {}
+  std::string text;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (text.size() >= room_) return traits_type::eof();
+    text += traits_type::to_char_type(c);
+    return c;
+  }
+  // Where the stream is: the characters it took (tellp).
+  pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    if (offset != 0 || dir != std::ios_base::cur) return pos_type(off_type(-1));
+    return pos_type(static_cast<off_type>(text.size()));
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(KeyRecorderTest, AWriteThatFailsStopsTheRecordAtItsLastWholeKey) {
+  // Room for the heading and the first key's two lines, and part of the second key's wait.
+  std::ostringstream heading_only;
+  KeyRecorder{heading_only};
+  const std::string first_key = "wait 0.500\nkey a\n";
+  FullAfter disk(heading_only.str().size() + first_key.size() + 4);
+  std::ostream out(&disk);
+  KeyRecorder recorder(out);
+  recorder.record({'a', 0x1E}, 0.5);
+  EXPECT_TRUE(recorder.ok());
+  recorder.record({'b', 0x30}, 1.0);
+  EXPECT_FALSE(recorder.ok());
+  recorder.record({'c', 0x2E}, 1.5);
+  ASSERT_EQ(recorder.whole_size(),
+            static_cast<std::streamoff>(heading_only.str().size() + first_key.size()));
+  const std::string kept = disk.text.substr(0, static_cast<std::size_t>(recorder.whole_size()));
+  EXPECT_EQ(kept, heading_only.str() + first_key);
+  EXPECT_EQ(disk.text.size(), kept.size() + 4) << "nothing is written after the failure";
+}
+
 }  // namespace
 }  // namespace vemko::host

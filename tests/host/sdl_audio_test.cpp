@@ -44,11 +44,41 @@ TEST(SdlAudioTest, OpensAndTakesTheMixersBlocks) {
   auto audio = SdlAudio::open(SdlAudio::kDefaultBufferFrames, error);
   ASSERT_NE(audio, nullptr) << error;
   EXPECT_EQ(audio->buffer_frames(), 441);
-  EXPECT_EQ(audio->ring().capacity_frames(), 882u);
+  EXPECT_EQ(audio->device_rate_hz(), 44100);
   EXPECT_DOUBLE_EQ(audio->render_period_s(), 0.005);
+  // The target: a pull (441), a render period (220.5) and 10 ms of slack (441); the ring holds
+  // twice that at most, and the budget adds a render period and the device's buffer: 40 ms.
+  EXPECT_DOUBLE_EQ(audio->fill_target_frames(), 1103);
+  EXPECT_EQ(audio->ring_limit_frames(), 2206u);
+  EXPECT_NEAR(audio->latency_budget_s(), 0.040, 0.0001);
   // Far more than the ring holds: what waits stays within its bound.
-  for (int i = 0; i < 10; ++i) audio->push(std::vector<std::int16_t>(2 * 1024, 100));
-  EXPECT_LE(audio->ring().frames_waiting(), 882u);
+  for (int i = 0; i < 100; ++i) audio->push(std::vector<std::int16_t>(2 * 1024, 100));
+  EXPECT_LE(audio->ring().frames_waiting(), audio->feed().started() ? 2206u : 88200u);
+}
+
+// Silence goes in only up to the target: a long quiet wait queues no delay before a sound.
+TEST(SdlAudioTest, SilenceFillsTheRingOnlyToTheTarget) {
+  AudioDriver driver("disk");
+  std::string error;
+  auto audio = SdlAudio::open(SdlAudio::kDefaultBufferFrames, error);
+  ASSERT_NE(audio, nullptr) << error;
+  for (int i = 0; i < 10; ++i) audio->push(std::vector<std::int16_t>(2 * 1024, 0));
+  EXPECT_LE(audio->ring().frames_waiting(), 1103u);
+  EXPECT_EQ(audio->ring().frames_dropped(), 0u);
+}
+
+// --verbose: one line with the driver, the rate, the format and the buffer as opened, and the
+// budget that follows.
+TEST(SdlAudioTest, TheDeviceDescribesItselfInOneLine) {
+  AudioDriver driver("disk");
+  std::string error;
+  auto audio = SdlAudio::open(2048, error);
+  ASSERT_NE(audio, nullptr) << error;
+  const std::string line = audio->describe();
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  for (const char* part : {"disk", "44100 Hz", "signed 16-bit stereo", "2048 frames (46.4 ms)",
+                           "latency budget 113 ms"})
+    EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
 }
 
 TEST(SdlAudioTest, NoDeviceGivesOneLineAndNothingElse) {

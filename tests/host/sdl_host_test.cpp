@@ -32,6 +32,7 @@ class SdlHostTest : public ::testing::Test {
     fs::current_path(dir_);
     SdlHostOptions options;
     options.scale = 1;
+    options.captures = dir_;
     std::string error;
     host_ = SdlHost::create(machine_, options, error);
     if (!host_) GTEST_SKIP() << error;

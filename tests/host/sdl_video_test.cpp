@@ -108,6 +108,26 @@ TEST_F(SdlVideoTest, ThePictureAndItsDisplacementReachTheWindowAtFourToThree) {
   }
 }
 
+TEST_F(SdlVideoTest, ARememberedSizeOpensTheWindowAndTheStateFollowsFullScreen) {
+  SdlVideoOptions options;
+  options.size = WindowSize{500, 400};
+  std::string reason;
+  auto video = SdlVideo::open(options, reason);
+  ASSERT_NE(video, nullptr) << reason;
+  const WindowState opened = video->state();
+  ASSERT_TRUE(opened.size && opened.fullscreen);
+  EXPECT_EQ(opened.size->width, 500);
+  EXPECT_EQ(opened.size->height, 400);
+  EXPECT_FALSE(*opened.fullscreen);
+  // Full screen, the size to remember is still the window's.
+  video->toggle_fullscreen();
+  const WindowState full = video->state();
+  EXPECT_TRUE(full.fullscreen.value_or(false));
+  ASSERT_TRUE(full.size);
+  EXPECT_EQ(full.size->width, 500);
+  EXPECT_EQ(full.size->height, 400);
+}
+
 TEST_F(SdlVideoTest, PresentsOnlyWhatChanged) {
   auto video = open(1);
   if (!video) return;

@@ -234,8 +234,8 @@ TEST_F(VideoOutNameTest, ADiskThatIsFullFromTheStartEndsTheRunWithOneLine) {
   }
 }
 
-// A disk that fills up part of the way through: the run goes on to its end, then says so, and
-// the file holds what was written whole before, which plays to its end without an error.
+// A disk that fills up part of the way through: the run ends at its next check point, with one
+// line, and the file holds what was written whole before, which plays to its end without an error.
 TEST_F(VideoOutNameTest, ADiskThatFillsUpLeavesTheVideoWrittenSoFarPlayable) {
   const fs::path small = dir.path() / "small";
   fs::create_directory(small);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # F11 typed twice into the window, on a virtual X server of its own through the X test extension
-# (xdotool): the first press starts a video in the current directory and marks the window's
+# (xdotool): the first press starts a video in the captures folder and marks the window's
 # title, the second ends it, with a line on standard error for each; ffprobe reads the file as
 # one 4:3 video stream and one audio stream, about as long as the time between the presses.
 # Usage: tests/host/window_video_test.sh BUILD_DIR
@@ -10,7 +10,8 @@ build="$(cd "$1" && pwd)"
 . "$here/../../bench/xvfb.sh"
 work="$(mktemp -d)"
 cd "$work"
-"$build/vemko" --root "$build/game" --scale 2 </dev/null >out 2>err &
+"$build/vemko" --no-config --captures "$work/captures" --root "$build/game" --scale 2 </dev/null \
+  >out 2>err &
 pid=$!
 stop_all() {
   kill "$pid" 2>/dev/null || true
@@ -44,13 +45,14 @@ esac
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
-grep -qx "vemko: recording a video into vemko-001.mp4 (F11 stops)" err || fail "no line for the start"
-grep -qx "vemko: video saved as vemko-001.mp4" err || fail "no line for the end"
-streams="$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 vemko-001.mp4)"
+video="$work/captures/vemko-001.mp4"
+grep -qxF "vemko: recording a video into $video (F11 stops)" err || fail "no line for the start"
+grep -qxF "vemko: video saved as $video" err || fail "no line for the end"
+streams="$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$video")"
 [ "$streams" = "$(printf 'video\naudio')" ] || fail "streams: $streams"
-aspect="$(ffprobe -v error -select_streams v -show_entries stream=display_aspect_ratio -of csv=p=0 vemko-001.mp4)"
+aspect="$(ffprobe -v error -select_streams v -show_entries stream=display_aspect_ratio -of csv=p=0 "$video")"
 [ "$aspect" = "4:3" ] || fail "shown at $aspect"
-seconds="$(ffprobe -v error -select_streams v -show_entries stream=duration -of csv=p=0 vemko-001.mp4)"
+seconds="$(ffprobe -v error -select_streams v -show_entries stream=duration -of csv=p=0 "$video")"
 # 3 s between the presses, less what xdotool's own start took.
 awk -v s="$seconds" 'BEGIN { exit !(s > 2.5 && s < 4.5) }' || fail "the video lasts $seconds s"
 echo "window video: $seconds s"

@@ -1,0 +1,143 @@
+#include "host/device_feed.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hardware/audio_source.h"
+
+namespace vemko::host {
+
+namespace {
+constexpr std::size_t kChannels = 2;
+// The ring is read this much at a time, so that what the resampler holds stays small.
+constexpr std::size_t kChunkFrames = 64;
+}  // namespace
+
+struct DeviceFeed::Soxr {
+  soxr_t handle = nullptr;
+  ~Soxr() {
+    if (handle != nullptr) soxr_delete(handle);
+  }
+};
+
+DeviceFeed::DeviceFeed(AudioRing& ring, int device_rate_hz, double target_frames)
+    : ring_(ring),
+      device_rate_hz_(device_rate_hz),
+      nominal_ratio_(static_cast<double>(hw::kAudioRate_hz) / device_rate_hz),
+      control_(target_frames, hw::kAudioRate_hz),
+      soxr_(std::make_unique<Soxr>()),
+      ramp_frames_(static_cast<std::size_t>(std::lround(kRamp_s * device_rate_hz))),
+      in_(kChunkFrames * kChannels) {
+  // Variable-rate mode: created with the largest input-to-output ratio it will be asked for.
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_VR);
+  soxr_error_t error = nullptr;
+  soxr_->handle = soxr_create(nominal_ratio_ * (1 + 2 * FillControl::kMaxCorrection), 1, kChannels,
+                              &error, &io, &quality, nullptr);
+  if (error != nullptr && soxr_->handle != nullptr) {
+    soxr_delete(soxr_->handle);
+    soxr_->handle = nullptr;
+  }
+  if (soxr_->handle != nullptr) soxr_set_io_ratio(soxr_->handle, nominal_ratio_, 0);
+}
+
+DeviceFeed::~DeviceFeed() = default;
+
+std::size_t DeviceFeed::resample(std::size_t frames) {
+  out_.resize(frames * kChannels);
+  std::size_t made = 0;
+  while (made < frames) {
+    if (in_used_frames_ == in_frames_) {
+      if (ring_.frames_waiting() == 0) break;
+      in_frames_ = ring_.pop(in_);
+      in_used_frames_ = 0;
+      if (in_frames_ == 0) break;
+    }
+    std::size_t used = 0, out = 0;
+    soxr_process(soxr_->handle, in_.data() + in_used_frames_ * kChannels,
+                 in_frames_ - in_used_frames_, &used, out_.data() + made * kChannels, frames - made,
+                 &out);
+    in_used_frames_ += used;
+    made += out;
+    if (used == 0 && out == 0) break;  // nothing moves: leave it for the next pull
+  }
+  if (made < frames) {
+    // Dry: what the resampler still holds comes out as its tail, and it starts afresh.
+    std::size_t out = 0;
+    soxr_process(soxr_->handle, nullptr, 0, nullptr, out_.data() + made * kChannels, frames - made,
+                 &out);
+    made += out;
+    soxr_clear(soxr_->handle);
+  }
+  return made;
+}
+
+void DeviceFeed::fill(std::span<std::int16_t> stereo) {
+  const std::size_t frames = stereo.size() / kChannels;
+  std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
+  if (soxr_->handle == nullptr) return;
+  if (!started_) {
+    frames_pulled_ += frames;
+    started_ = static_cast<double>(frames_pulled_) >= 0.5 * device_rate_hz_;
+  }
+  const auto excess =
+      static_cast<std::ptrdiff_t>(ring_.frames_waiting()) -
+      static_cast<std::ptrdiff_t>(control_.target_frames() + static_cast<double>(frames));
+  if (state_ == State::kPlaying && excess > 0) ring_.skip_silence(static_cast<std::size_t>(excess));
+  const double level_frames =
+      static_cast<double>(ring_.frames_waiting() + in_frames_ - in_used_frames_);
+  if (state_ == State::kWaiting) {
+    if (level_frames < control_.target_frames()) return;
+    state_ = State::kPlaying;
+    fade_in_left_ = ramp_frames_;
+    control_.restart();
+  }
+  // A level above a pull over the target is a delay that goes at the next silence (above), not
+  // a clock's drift: the pitch is left alone for it.
+  const double correction =
+      excess > 0 ? control_.correction()
+                 : control_.update(level_frames, static_cast<double>(frames) / device_rate_hz_);
+  const double ratio = nominal_ratio_ * (1 + correction);
+  soxr_set_io_ratio(soxr_->handle, ratio, frames);
+  // A ring that will not last past this pull with a fade's worth to spare ends in this pull, so
+  // that the fade out always has its length.
+  const bool last =
+      level_frames < static_cast<double>(frames + ramp_frames_) * ratio + kChunkFrames;
+
+  const std::size_t made = resample(frames);
+  for (std::size_t i = 0; i < made && fade_in_left_ > 0; ++i, --fade_in_left_) {
+    const float gain =
+        1.0f - static_cast<float>(fade_in_left_) / static_cast<float>(ramp_frames_ + 1);
+    out_[i * kChannels] *= gain;
+    out_[i * kChannels + 1] *= gain;
+  }
+  if (last || made < frames) {
+    ++dropouts_;
+    state_ = State::kWaiting;
+    soxr_clear(soxr_->handle);
+    in_used_frames_ = in_frames_;
+    // What is left would be heard after the wait as a blip of the past: it goes.
+    for (std::size_t left = ring_.frames_waiting(); left > 0;) {
+      const std::size_t got = ring_.pop(in_);
+      if (got == 0) break;
+      left -= std::min(left, got);
+    }
+    in_frames_ = in_used_frames_ = 0;
+    const std::size_t ramp = std::min(made, ramp_frames_);
+    for (std::size_t k = 0; k < ramp; ++k) {
+      const float gain =
+          static_cast<float>(k) / static_cast<float>(ramp + 1);  // 0 at the last frame made
+      const std::size_t i = made - 1 - k;
+      out_[i * kChannels] *= gain;
+      out_[i * kChannels + 1] *= gain;
+    }
+  }
+  for (std::size_t i = 0; i < made * kChannels; ++i) {
+    stereo[i] =
+        static_cast<std::int16_t>(std::lrint(std::clamp(out_[i] * 32768.0f, -32768.0f, 32767.0f)));
+  }
+}
+
+}  // namespace vemko::host

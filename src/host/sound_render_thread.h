@@ -1,0 +1,62 @@
+#pragma once
+// Who renders the machine's sound for the window while the game thread sleeps.
+//
+// The game thread runs the machine, and only it, as long as it is not asleep: it holds the
+// machine's lock from the moment this thread starts, and lets go of it only for the sleep of a
+// check point (release()). While it sleeps the machine is still, and this thread takes the lock
+// and renders: it runs the machine's timed devices up to the present every render period, for as
+// long as the audio mixer has a source sounding. So the sound is rendered on time however long
+// the game thread sleeps, and the game thread no longer wakes to render it; a game step, the
+// only time the lock is not free, is far shorter than the fill target's slack. The lock makes
+// the two threads take turns on the machine: they never touch it at the same time.
+//
+// Nothing sounding, the thread sleeps until the game thread next lets go (a sound can only start
+// while the game runs); the silence in between is rendered by the game thread's own catch-up.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "hardware/machine.h"
+
+namespace vemko::host {
+
+class SoundRenderThread {
+ public:
+  // Call on the game thread, which holds the machine from now on.
+  SoundRenderThread(hw::Machine& machine, double render_period_s);
+  // Call on the game thread, holding the machine: stops the thread and waits for it.
+  ~SoundRenderThread();
+  SoundRenderThread(const SoundRenderThread&) = delete;
+  SoundRenderThread& operator=(const SoundRenderThread&) = delete;
+
+  // The game thread's hand on the machine, let go of for as long as this lives (a check point's
+  // sleep); the game thread holds the machine again when it ends.
+  class Release {
+   public:
+    explicit Release(SoundRenderThread& thread);
+    ~Release();
+    Release(const Release&) = delete;
+    Release& operator=(const Release&) = delete;
+
+   private:
+    SoundRenderThread& thread_;
+  };
+  // Render steps taken by this thread since it started (for tests).
+  long renders() const { return renders_; }
+
+ private:
+  void run();
+
+  hw::Machine& machine_;
+  const double render_period_s_;
+  mutable std::mutex machine_lock_;
+  std::unique_lock<std::mutex> game_hold_;  // the game thread's hold, on the game thread only
+  std::condition_variable released_;
+  bool stop_ = false;  // under machine_lock_
+  std::atomic<long> renders_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace vemko::host

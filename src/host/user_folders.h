@@ -1,0 +1,25 @@
+#pragma once
+// The player's own folders for the program, where the desktop's conventions put them: the XDG
+// base directories ($XDG_CONFIG_HOME and the rest, each with its default under the home folder)
+// and the user directories of user-dirs.dirs (the pictures folder in the player's language).
+// GLib finds them, as every desktop program does; it reads the environment once a process.
+
+#include <filesystem>
+#include <optional>
+
+namespace vemko::host {
+
+// $XDG_CONFIG_HOME/vemko (~/.config/vemko): the settings file's folder.
+std::filesystem::path config_folder();
+
+// $XDG_STATE_HOME/vemko (~/.local/state/vemko): what the program remembers between runs.
+std::filesystem::path state_folder();
+
+// $XDG_DATA_HOME/vemko (~/.local/share/vemko): what the program keeps for the player.
+std::filesystem::path data_folder();
+
+// The desktop's pictures folder, when user-dirs.dirs names one that is there; nothing when it
+// names none, or the home folder itself (the desktop's way of saying it has none).
+std::optional<std::filesystem::path> pictures_folder();
+
+}  // namespace vemko::host

@@ -1,0 +1,162 @@
+// The device's side of the hand-over with its real resampler: a tone rendered in render periods
+// by the system's clock, pulled in device blocks by a device clock of its own.
+
+#include "host/device_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "host/audio_ring.h"
+
+namespace vemko::host {
+namespace {
+
+constexpr int kRate_hz = 44100;
+constexpr std::size_t kBlock = 441;
+constexpr double kTarget = 1102;
+constexpr double kAmplitude = 10000;
+
+// A 1 kHz tone, rendered up to a moment in 5 ms blocks, as the machine's side does.
+class ToneSource {
+ public:
+  explicit ToneSource(AudioRing& ring) : ring_(ring) {}
+  void render_to(double t_s) {
+    const auto to = static_cast<std::int64_t>(t_s * kRate_hz);
+    std::vector<std::int16_t> block;
+    for (; frame_ < to; ++frame_) {
+      const auto v = static_cast<std::int16_t>(
+          std::lround(kAmplitude * std::sin(2 * std::numbers::pi * 1000.0 *
+                                            static_cast<double>(frame_) / kRate_hz)));
+      block.push_back(v);
+      block.push_back(v);
+    }
+    ring_.push(block);
+  }
+  void skip_to(double t_s) { frame_ = static_cast<std::int64_t>(t_s * kRate_hz); }
+
+ private:
+  AudioRing& ring_;
+  std::int64_t frame_ = 0;
+};
+
+// The longest run of frames whose left sample is at most `quiet` in size, from `from` on.
+std::size_t longest_quiet_run(const std::vector<std::int16_t>& stereo, std::size_t from,
+                              int quiet) {
+  std::size_t run = 0, longest = 0;
+  for (std::size_t i = from; i < stereo.size() / 2; ++i) {
+    run = std::abs(stereo[2 * i]) <= quiet ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+struct ClockCase {
+  int device_rate_hz;
+  double device_ppm;
+};
+
+class DeviceFeedClockTest : public ::testing::TestWithParam<ClockCase> {};
+
+// Minutes of a tone through a device whose clock is off: it plays without a break or a lost
+// frame, at its pitch and level, and the level in the ring stays near the target.
+TEST_P(DeviceFeedClockTest, ATonePlaysThroughWithoutABreak) {
+  const ClockCase c = GetParam();
+  AudioRing ring(2 * static_cast<std::size_t>(kTarget));
+  DeviceFeed feed(ring, c.device_rate_hz, kTarget);
+  ToneSource tone(ring);
+  const std::size_t block = kBlock * c.device_rate_hz / kRate_hz;
+  const double pull_every_s =
+      static_cast<double>(block) / (c.device_rate_hz * (1 + c.device_ppm * 1e-6));
+  std::vector<std::int16_t> played, out(2 * block);
+  double render_s = 0.0;
+  double lowest = 1e9, highest = 0, correction_sum = 0;
+  long settled = 0;
+  for (double t = 0.0; t < 180.0; t += pull_every_s) {
+    for (; render_s <= t; render_s += 0.005) tone.render_to(render_s);
+    if (t > 60) {
+      lowest = std::min(lowest, static_cast<double>(ring.frames_waiting()));
+      highest = std::max(highest, static_cast<double>(ring.frames_waiting()));
+    }
+    feed.fill(out);
+    if (t > 60) {
+      correction_sum += feed.control().correction();
+      ++settled;
+    }
+    if (t > 170) played.insert(played.end(), out.begin(), out.end());
+  }
+  EXPECT_EQ(feed.dropouts(), 0u);
+  EXPECT_EQ(ring.frames_dropped(), 0u);
+  EXPECT_GT(lowest, kTarget - kBlock - 221 - 0.005 * kRate_hz);
+  EXPECT_LT(highest, kTarget + 221 + 0.005 * kRate_hz);
+  // Read one frame for each the system renders: on average 1 + c = 1 / (1 + drift).
+  EXPECT_NEAR(correction_sum / static_cast<double>(settled), 1 / (1 + c.device_ppm * 1e-6) - 1,
+              25e-6);
+  // The last ten seconds: a 1 kHz tone at the device's rate, never quiet for 8 frames.
+  EXPECT_LT(longest_quiet_run(played, 0, 100), 8u);
+  std::size_t crossings = 0;
+  double square_sum = 0;
+  for (std::size_t i = 1; i < played.size() / 2; ++i) {
+    crossings += (played[2 * i - 2] < 0) != (played[2 * i] < 0);
+    square_sum += static_cast<double>(played[2 * i]) * played[2 * i];
+  }
+  const double seconds = static_cast<double>(played.size() / 2) / c.device_rate_hz;
+  EXPECT_NEAR(static_cast<double>(crossings) / 2.0 / seconds, 1000.0, 0.5);
+  EXPECT_NEAR(std::sqrt(square_sum / (static_cast<double>(played.size()) / 2.0)),
+              kAmplitude / std::sqrt(2.0), 0.01 * kAmplitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceFeedClockTest,
+                         ::testing::Values(ClockCase{44100, 100}, ClockCase{44100, -100},
+                                           ClockCase{48000, 300}));
+
+// Nothing is played before the ring holds the target; a ring that runs dry fades out, and the
+// sound comes back with a fade in once the target is there again: no step anywhere larger than
+// a tone's own, nor a cut to silence.
+TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
+  AudioRing ring(2 * static_cast<std::size_t>(kTarget));
+  DeviceFeed feed(ring, kRate_hz, kTarget);
+  ToneSource tone(ring);
+  std::vector<std::int16_t> played, out(2 * kBlock);
+  const auto pull = [&] {
+    feed.fill(out);
+    played.insert(played.end(), out.begin(), out.end());
+  };
+  tone.render_to(0.02);  // less than the target
+  pull();
+  EXPECT_FALSE(feed.playing());
+  EXPECT_EQ(longest_quiet_run(played, 0, 0), kBlock);
+  double t = 0.02;
+  for (int i = 0; i < 100; ++i, t += 0.01) {  // a second of steady play
+    tone.render_to(t + 0.01);
+    pull();
+  }
+  EXPECT_TRUE(feed.playing());
+  const std::size_t started = played.size() / 2;
+  for (int i = 0; i < 5; ++i) pull();  // the machine's side is late: the ring runs dry
+  EXPECT_FALSE(feed.playing());
+  EXPECT_EQ(feed.dropouts(), 1u);
+  t += 0.3;
+  tone.skip_to(t);
+  for (int i = 0; i < 100; ++i, t += 0.01) {
+    tone.render_to(t + 0.01);
+    pull();
+  }
+  EXPECT_TRUE(feed.playing());
+  EXPECT_EQ(feed.dropouts(), 1u);
+  // The tone's largest step from frame to frame is 2 pi 1000 / 44100 of its amplitude: 0.14.
+  int largest_step = 0;
+  for (std::size_t i = 1; i < played.size() / 2; ++i) {
+    largest_step = std::max(largest_step, std::abs(played[2 * i] - played[2 * i - 2]));
+  }
+  EXPECT_LT(largest_step, 0.16 * kAmplitude);
+  // It did fall silent in between, and came back.
+  EXPECT_GE(longest_quiet_run(played, started, 0), kBlock);
+  EXPECT_LT(longest_quiet_run(played, played.size() / 2 - 4000, 100), 8u);
+}
+
+}  // namespace
+}  // namespace vemko::host

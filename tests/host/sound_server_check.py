@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""The sound server test's two halves that are not shell: the fixture it plays and what it
+checks on the recording of the sink.
+
+  sound_server_check.py make DIR
+      writes DIR/game (a logo sample: 440 Hz recorded at 11025 Hz, 9256 samples, and the main
+      menu) and DIR/disc (one track: a 1 kHz tone of 70 s at half scale)
+  sound_server_check.py check RECORDING REFERENCE LOAD_FROM_S
+      RECORDING: raw 16-bit stereo 44100 Hz from the sink's monitor; REFERENCE: the same keys'
+      --audio-out capture. Finds the logo and the music in each, compares pitch, length and
+      level, and counts dropouts (runs of 8 or more silent frames) in the music before and after
+      LOAD_FROM_S (seconds into the recording). Prints the figures; exits 1 on a failure.
+"""
+import array
+import math
+import struct
+import sys
+import wave
+from pathlib import Path
+
+RATE = 44100
+DSP_RATE = 1000000 / 90  # time constant 166
+LOGO_SAMPLES = 9256
+SILENT = 8               # at most this far from 0 (of 32767): silence, -72 dB
+DROPOUT_FRAMES = 8
+
+
+def make(folder):
+    root = Path(folder)
+    wavs = root / "game" / "data" / "wavs"
+    menus = root / "game" / "data" / "menus"
+    disc = root / "disc"
+    for d in (wavs, menus, disc):
+        d.mkdir(parents=True, exist_ok=True)
+    # The game plays the file's bytes after its 44-byte header, less the last 700.
+    body = bytes(128 + round(100 * math.sin(2 * math.pi * 440 * k / 11025))
+                 for k in range(LOGO_SAMPLES))
+    (wavs / "Quorlin.WAV").write_bytes(b"RIFF" + bytes(40) + body + bytes([128]) * 700)
+    (menus / "menu.001").write_bytes(
+        b"4\r\n10\r\n8\r\n12\r\n255\r\n7\r\n14\r\nNew\r\nLoad\r\nOptions\r\nQuit\r\n")
+    with wave.open(str(disc / "tone.wav"), "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        frames = array.array("h")
+        for f in range(70 * RATE):
+            v = round(16383.5 * math.sin(2 * math.pi * 1000 * f / RATE))
+            frames.append(v)
+            frames.append(v)
+        w.writeframes(frames.tobytes())
+    (disc / "tone.cue").write_text('FILE "tone.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n')
+
+
+def left_channel(samples):
+    return samples[0::2]
+
+
+def read_raw(path):
+    samples = array.array("h")
+    samples.frombytes(Path(path).read_bytes()[: (Path(path).stat().st_size // 4) * 4])
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return left_channel(samples)
+
+
+def read_wav(path):
+    with wave.open(str(path), "rb") as w:
+        assert w.getframerate() == RATE and w.getnchannels() == 2 and w.getsampwidth() == 2
+        samples = array.array("h")
+        samples.frombytes(w.readframes(w.getnframes()))
+    return left_channel(samples)
+
+
+def segments(x, gap_s=0.2, loud=650):
+    """Stretches of sound (above `loud`, 2 % of full scale) with less than gap_s between."""
+    found = []
+    gap = int(gap_s * RATE)
+    start = last = None
+    for i, v in enumerate(x):
+        if abs(v) > loud:
+            if start is None:
+                start = i
+            elif i - last > gap:
+                found.append((start, last))
+                start = i
+            last = i
+    if start is not None:
+        found.append((start, last))
+    return found
+
+
+def pitch_hz(x, a, b):
+    first = last = None
+    n = 0
+    for i in range(a + 1, b):
+        if x[i - 1] < 0 <= x[i]:
+            if first is None:
+                first = i
+            last = i
+            n += 1
+    return (n - 1) * RATE / (last - first) if n > 1 else 0.0
+
+
+def rms(x, a, b):
+    return math.sqrt(sum(float(v) * v for v in x[a:b]) / (b - a))
+
+
+def dropouts(x, a, b):
+    count = run = 0
+    for v in x[a:b]:
+        if -SILENT <= v <= SILENT:
+            run += 1
+            if run == DROPOUT_FRAMES:
+                count += 1
+        else:
+            run = 0
+    return count
+
+
+def check(recording, reference, load_from_s):
+    failures = []
+    rec, ref = read_raw(recording), read_wav(reference)
+    rec_parts, ref_parts = segments(rec), segments(ref)
+    print(f"sound at the sink: {[(round(a / RATE, 3), round(b / RATE, 3)) for a, b in rec_parts]}")
+    if len(rec_parts) < 2 or len(ref_parts) < 2:
+        print("FAIL: the logo and the music are not both in the recording and the reference")
+        return 1
+    for name, (ra, rb), (fa, fb), hz in (
+            ("logo", rec_parts[0], ref_parts[0], 440 * DSP_RATE / 11025),
+            ("music", rec_parts[1], ref_parts[1], 1000.0)):
+        inner = int(0.05 * RATE)
+        p = pitch_hz(rec, ra + inner, rb - inner)
+        level = rms(rec, ra + inner, rb - inner) / rms(ref, fa + inner, fb - inner)
+        print(f"{name}: {p:.2f} Hz (expected {hz:.2f}), level {level:.4f} of the --audio-out "
+              f"capture's, {(rb - ra) / RATE:.4f} s long")
+        if abs(p - hz) > 0.002 * hz:
+            failures.append(f"{name} pitch {p:.2f} Hz, not {hz:.2f} within 0.2 %")
+        if abs(level - 1) > 0.02:
+            failures.append(f"{name} level {level:.4f} of the capture's, not within 2 %")
+    logo_s = (rec_parts[0][1] - rec_parts[0][0]) / RATE
+    ref_logo_s = (ref_parts[0][1] - ref_parts[0][0]) / RATE
+    # Within 1 %, as the --audio-out test has it: the sink's edges are a few frames softer.
+    if abs(logo_s - ref_logo_s) > 0.01 * ref_logo_s:
+        failures.append(f"logo {logo_s:.4f} s long, the capture's {ref_logo_s:.4f} s")
+
+    music_a, music_b = rec_parts[1][0] + int(0.1 * RATE), len(rec) - int(0.5 * RATE)
+    load_at = max(music_a, min(music_b, int(load_from_s * RATE)))
+    quiet, loaded = dropouts(rec, music_a, load_at), dropouts(rec, load_at, music_b)
+    print(f"music: {(load_at - music_a) / RATE:.1f} s quiet with {quiet} dropouts, "
+          f"{(music_b - load_at) / RATE:.1f} s under load with {loaded} dropouts")
+    if load_at - music_a < 30 * RATE:
+        failures.append("less than 30 s of quiet music recorded")
+    if quiet or loaded:
+        failures.append(f"dropouts in the music: {quiet} quiet, {loaded} under load")
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2])
+    else:
+        sys.exit(check(sys.argv[2], sys.argv[3], float(sys.argv[4])))

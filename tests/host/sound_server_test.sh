@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The window's sound through a real sound server: a PulseAudio of the test's own (a null sink,
+# its runtime folder and home in a temporary folder, no system daemon touched) and the window
+# on a virtual X server, through SDL's pulseaudio driver. The sink's monitor is recorded (parec)
+# from the start: the logo's sample, then, after the four Enter keys to New Game (xdotool), the
+# CD's music: 30 s with the machine quiet, then 20 s with busy loops on half of its cores. The
+# recording is checked against the same keys' --audio-out capture (sound_server_check.py): the
+# logo and the music at their pitch and level, the logo at its length, no dropout in the music.
+# The window runs with a 1024-frame buffer (23 ms; VEMKO_AUDIO_BUFFER=N for another): at the
+# default 441 a machine loaded beyond its cores by other work still leaves the server's own
+# stream, one buffer long, a few gaps a minute (the README's Performance table has the figures).
+# Then the two ways to have no sound: no server to reach, and SDL's dummy driver: one line on
+# standard error, and the game runs on.
+# Usage: tests/host/sound_server_test.sh VEMKO    (exit 77: a tool is missing; the test skips)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+vemko="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+for tool in pulseaudio parec pactl xdotool Xvfb python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: no $tool (scripts/setup.sh --tests)"; exit 77; }
+done
+
+. "$root/bench/xvfb.sh"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  # VEMKO_KEEP=DIR keeps the recording and the reference there, to look at.
+  [ -n "${VEMKO_KEEP:-}" ] && cp "$work"/recording.raw "$work"/reference.wav "$VEMKO_KEEP"/ 2>/dev/null
+  rm -rf "$work" "$xvfb_dir"
+}
+trap cleanup EXIT
+cd "$work"
+python3 "$here/sound_server_check.py" make "$work"
+
+. "$root/bench/sound_server.sh"
+pids+=("$pulse_pid")
+
+# The reference: the same sounds headless, into --audio-out.
+printf 'wait 2\nkey Enter Enter Enter Enter\nwait 3\n' >play.keys
+status=0
+"$vemko" --root game --cd disc/tone.cue --keys play.keys --audio-out reference.wav 2>/dev/null \
+  || status=$?
+[ "$status" = 2 ] || { echo "the reference run ended with $status" >&2; exit 1; }
+
+# One recorded run of the window, checked; its status.
+recorded_run() {
+  parec -d vemko.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 \
+    >recording.raw &
+  parec_pid=$!
+  pids+=($parec_pid)
+  # The monitor gives silence while nothing plays: the recording's start is known from its size.
+  for _ in $(seq 100); do [ -s recording.raw ] && break; sleep 0.05; done
+  sleep 0.5
+  record_start_ns=$(( $(date +%s%N) - $(stat -c %s recording.raw) * 1000000000 / 176400 ))
+  SDL_AUDIODRIVER=pulseaudio "$vemko" --verbose --audio-buffer "${VEMKO_AUDIO_BUFFER:-1024}" --root game --cd disc/tone.cue </dev/null \
+    2>"$work/vemko.err" &
+  vemko_pid=$!
+  pids+=($vemko_pid)
+  window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
+  [ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$work/vemko.err" >&2; exit 1; }
+  xdotool windowfocus --sync "$window"
+  sleep 2
+  xdotool key --delay 300 Return Return Return Return
+  sleep 31
+  load_start_ns=$(date +%s%N)
+  busy=()
+  for _ in $(seq $(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))); do
+    ( while :; do :; done ) &
+    busy+=($!)
+    pids+=($!)
+  done
+  sleep 20
+  for pid in "${busy[@]}"; do kill "$pid"; done
+  kill -0 "$vemko_pid" 2>/dev/null || { echo "vemko ended early" >&2; cat "$work/vemko.err" >&2; exit 1; }
+  kill "$vemko_pid"
+  sleep 0.3
+  kill "$parec_pid"
+  cat "$work/vemko.err"
+  grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
+  python3 "$here/sound_server_check.py" check recording.raw reference.wav \
+    "$(( (load_start_ns - record_start_ns) / 1000000 ))e-3"
+}
+
+# The machine is shared: other work may load it far beyond its cores for a while. A run that
+# fails is run once more; a fault of the sound's own (the old hand-over gave a dropout every few
+# seconds) fails both.
+if ! recorded_run; then
+  echo "once more:"
+  recorded_run
+fi
+
+# No sound to be had: one line, and the game goes on.
+for case in "pulseaudio unix:$work/no-server" "dummy -"; do
+  set -- $case
+  PULSE_SERVER="$2" SDL_AUDIODRIVER="$1" "$vemko" --root game </dev/null 2>"$work/silent.err" &
+  pid=$!
+  pids+=($pid)
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || { echo "$1: the game did not go on" >&2; cat "$work/silent.err" >&2; exit 1; }
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  lines=$(wc -l <"$work/silent.err")
+  if [ "$lines" != 1 ] || ! grep -q "^vemko: no sound: " "$work/silent.err"; then
+    echo "$1: expected one line saying there is no sound, got:" >&2
+    cat "$work/silent.err" >&2
+    exit 1
+  fi
+  echo "$1: $(cat "$work/silent.err")"
+done

@@ -7,14 +7,14 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
 
-# The desktop build makes the demo content and turns the disc into a disc table.
+# The desktop build makes the demo content, turns the disc into a disc table and draws the icon.
 # npm fetches the browser's resampler at build time; a machine without it gets Debian's.
 if command -v npm >/dev/null 2>&1; then
   scripts/setup.sh emscripten >&2
 else
   scripts/setup.sh emscripten npm >&2
 fi
-cmake --build build --target vemko-disc-table >&2
+cmake --build build --target vemko-disc-table vemko-icon >&2
 
 # Debian's Emscripten runs its JavaScript tools on node with Debian's node modules (acorn, ...),
 # which a node from elsewhere does not look for by itself.

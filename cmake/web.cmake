@@ -1,7 +1,15 @@
 # The browser build (./web.sh): the game with the web host, as vemko.js and vemko.wasm, beside
 # index.html and the demo content packaged for the page's file system:
 #   vemko-game.js / .data   the built game folder, as /game
-#   vemko-disc.js / .data   the demo disc as a disc table and one BIN, as /disc
+#   vemko-disc.js / .data   the demo disc's table, as /disc/vemko.table
+#   vemko-disc.bin          the demo disc's sectors, which the page fetches after the first
+#                           picture and puts in as /disc/vemko.bin
+#   manifest.webmanifest, vemko-192.png, vemko-512.png   for a home screen: name and icon
+#   service-worker.js       keeps the build's files for a visit with no network, its cache
+#                           named for the build
+#   NAME.gz                 each of the page's files but the disc's sectors (which hardly
+#                           shrink), gzipped for a server that sends them as they are
+#                           (nginx's gzip_static, ...)
 # The content comes from a desktop build (VEMKO_NATIVE_BUILD), whose tools made it.
 #
 #   speex-resampler-nonsimd.js / .wasm   speexdsp's resampler, from npm, for the sound card
@@ -17,15 +25,15 @@ set(VEMKO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "the desktop build whose demo content and disc table tool the page gets")
 
 # The page's program: its entry and its host, over the run builder.
-add_executable(vemko src/web_main.cpp src/host/web/page_shots.cpp src/host/web/web_host.cpp
-               src/host/web/web_page.cpp)
+add_executable(vemko src/web_main.cpp src/host/web/page_shots.cpp src/host/web/web_gamepad.cpp
+               src/host/web/web_host.cpp src/host/web/web_page.cpp)
 target_link_libraries(vemko PRIVATE vemko_run)
 
 # Asyncify lets a check point sleep in the browser's event loop and come back where it was.
 target_link_options(vemko PRIVATE
   -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_vemko_key_is_taken -sEXPORTED_RUNTIME_METHODS=ccall)
+  -sEXPORTED_FUNCTIONS=_main,_vemko_key_is_taken -sEXPORTED_RUNTIME_METHODS=ccall,FS)
 
 set(packager ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
 set(native_game ${VEMKO_NATIVE_BUILD}/game)
@@ -48,8 +56,10 @@ add_custom_command(
   COMMENT "Turning the demo disc into a disc table")
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/vemko-disc.data ${CMAKE_BINARY_DIR}/vemko-disc.js
-  COMMAND python3 ${packager} vemko-disc.data --preload ${disc_table_dir}@/disc
+         ${CMAKE_BINARY_DIR}/vemko-disc.bin
+  COMMAND python3 ${packager} vemko-disc.data --preload ${disc_table_dir}/vemko.table@/disc/vemko.table
           --js-output=vemko-disc.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${disc_table_dir}/vemko.bin ${CMAKE_BINARY_DIR}/vemko-disc.bin
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS ${disc_table_dir}/vemko.table ${disc_table_dir}/vemko.bin
   COMMENT "Packaging the demo disc for the page")
@@ -75,6 +85,65 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/npm/package.json
           ${CMAKE_SOURCE_DIR}/src/host/web/npm/package-lock.json
   COMMENT "Getting speexdsp's resampler from npm for the page")
+
+# The home screen's: the manifest and the hero as its icon, in the sizes it asks for.
+set(icon_tool ${VEMKO_NATIVE_BUILD}/vemko-icon)
+set(page_icons)
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/vemko-${size}.png
+    COMMAND ${icon_tool} ${native_game}/data/spr/vemko0.spr ${native_game}/data/images/default.PAL
+            ${size} ${CMAKE_BINARY_DIR}/vemko-${size}.png
+    DEPENDS ${icon_tool} ${native_game}/.built
+    COMMENT "Making the page's ${size} x ${size} icon")
+  list(APPEND page_icons ${CMAKE_BINARY_DIR}/vemko-${size}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/manifest.webmanifest
+          ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/manifest.webmanifest)
+
+# The service worker, named for this build by what its files hold.
+set(kept_files index.html manifest.webmanifest vemko-192.png vemko-512.png vemko.js vemko.wasm
+    vemko-game.js vemko-game.data vemko-disc.js vemko-disc.data ${speex_files} vemko-disc.bin)
+set(kept_paths)
+foreach(name IN LISTS kept_files)
+  if(name MATCHES "^vemko\\.(js|wasm)$")
+    list(APPEND kept_paths vemko)
+  else()
+    list(APPEND kept_paths ${CMAKE_BINARY_DIR}/${name})
+  endif()
+endforeach()
+string(REPLACE ";" "," kept_names "${kept_files}")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DFILES=${kept_names} -DDIR=${CMAKE_BINARY_DIR}
+          -DIN=${CMAKE_SOURCE_DIR}/src/host/web/service_worker.js.in
+          -DOUT=${CMAKE_BINARY_DIR}/service-worker.js -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  DEPENDS ${kept_paths} ${CMAKE_SOURCE_DIR}/src/host/web/service_worker.js.in
+          ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  COMMENT "Naming the page's service worker for this build")
+
+# Each file the first picture waits for, gzipped beside it.
+set(page_files index.html vemko.js vemko.wasm vemko-game.js vemko-game.data vemko-disc.js
+    vemko-disc.data ${speex_files})
+set(gzipped_files)
+foreach(name IN LISTS page_files)
+  # The program's two files are the vemko target's, the others files of commands above.
+  if(name MATCHES "^vemko\\.(js|wasm)$")
+    set(made_by vemko)
+  else()
+    set(made_by ${CMAKE_BINARY_DIR}/${name})
+  endif()
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/${name}.gz
+    COMMAND gzip -9 -n -k -f ${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS ${made_by})
+  list(APPEND gzipped_files ${CMAKE_BINARY_DIR}/${name}.gz)
+endforeach()
 add_custom_target(vemko_page ALL DEPENDS
   ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/vemko-game.data
-  ${CMAKE_BINARY_DIR}/vemko-disc.data ${speex_page_files})
+  ${CMAKE_BINARY_DIR}/vemko-disc.data ${speex_page_files} ${gzipped_files}
+  ${CMAKE_BINARY_DIR}/service-worker.js)

@@ -8,7 +8,9 @@
 //
 // The game's folder is /game and the demo disc /disc/vemko.table (a disc table), both put in the
 // page's file system by the content packages that index.html loads; whatever did not load is
-// missing, as a file missing on the desktop.
+// missing, as a file missing on the desktop. The disc's sectors (/disc/vemko.bin) come after the
+// game has started: the drive has the table's tracks from the start and waits for its sectors as
+// a drive spinning up (media/arriving_disc.h).
 
 #include <emscripten.h>
 
@@ -24,6 +26,7 @@
 #include "host/web/web_host.h"
 #include "host/web/web_keymap.h"
 #include "host/web/web_page.h"
+#include "media/arriving_disc.h"
 #include "media/disc_table.h"
 #include "run/game_run.h"
 
@@ -64,8 +67,20 @@ int run_game() {
                         hw::MachineConfig{});
   hw::Machine& machine = game_run.machine();
   if (fs::exists(kDemoDisc, ec)) {
-    if (const auto error = game_run.insert_disc(media::open_disc_table(kDemoDisc)))
-      host::web::say("vemko: " + *error);
+    media::DiscTableLines table = media::read_disc_table(kDemoDisc);
+    if (!table.error.empty()) {
+      host::web::say("vemko: " + table.error);
+    } else {
+      game_run.insert_disc({std::make_unique<media::ArrivingDisc>(
+                                std::move(table.tracks),
+                                []() -> std::unique_ptr<hw::DiscImage> {
+                                  if (!host::web::take_disc_arrival()) return nullptr;
+                                  media::DiscOpening opened = media::open_disc_table(kDemoDisc);
+                                  if (!opened.disc) host::web::say("vemko: " + opened.error);
+                                  return std::move(opened.disc);
+                                }),
+                            {}});
+    }
   }
 
   auto page = std::make_unique<host::web::WebHost>(machine, std::move(script));

@@ -150,6 +150,9 @@ bool CdDrive::next_sector() {
     reset();
     return false;
   }
+  // A sector not there yet holds play where it is while time passes: the music starts at the
+  // sector asked for once it comes.
+  if (!disc_->sector_ready(play_sector_)) return false;
   ++play_sector_;
   sector_frames_played_ = 0;
   return true;

@@ -27,7 +27,9 @@
 // Play
 //   75 sectors a second, 588 stereo frames at 44100 Hz each, until the count runs out or the
 //   lead-out comes. Pregaps play as the silence they hold; data tracks in the range are passed
-//   over at once, so a mixed-mode disc still gives its music.
+//   over at once, so a mixed-mode disc still gives its music. A sector the disc does not have
+//   ready yet (DiscImage::sector_ready) holds play before it, busy and silent, as a drive
+//   spinning up: the requests are answered as at once, and the music starts at that sector.
 //   The drive is a timed device: the machine moves its play position on with time, a frame of
 //   44100 Hz at a time (frame round(t * 44100) since switch-on at time t), and the audio mixer
 //   then hears the sectors it passed. A drive that nobody moves on plays as it is heard.
@@ -98,7 +100,8 @@ class CdDrive final : public AudioSource, public TimedDevice {
   void reset();
   // Moves play on by `frames` frames of 44100 Hz, keeping what passed for the ear.
   void pass(std::int64_t frames);
-  // Moves play to the next audio sector of the range; false when the range is done.
+  // Moves play to the next audio sector of the range; false when the range is done (play ends)
+  // or the sector is not ready (play waits).
   bool next_sector();
 
   // Frames of one sector that play passed at a frame since switch-on, not yet heard.

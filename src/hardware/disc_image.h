@@ -66,6 +66,10 @@ class DiscImage {
   // One sector of audio as stereo frames, full scale -1..1: silence in a PREGAP, past the end of
   // a file or outside the disc.
   virtual void read_audio_sector(std::int32_t sector, std::span<float, kSectorSamples> samples) = 0;
+  // Whether a sector's audio is there to be read. A disc whose sectors come after its tracks
+  // (the page's, fetched while the game already runs) says no until they do; a drive then waits
+  // on the sector as a drive spinning up.
+  virtual bool sector_ready(std::int32_t /*sector*/) { return true; }
 
   // The lead-out's sector: the number of sectors from sector 0 to the end of the disc.
   std::int32_t lead_out_sector() const { return tracks().back().end_sector; }

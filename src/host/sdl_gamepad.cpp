@@ -2,16 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "host/sdl_gamepad_map.h"
+
 namespace vemko::host {
 
 namespace {
 
-// The repeat's inputs: a pad's instance, then one of its buttons or its stick.
-constexpr KeyRepeat::Input kStickInput = SDL_CONTROLLER_BUTTON_MAX;
-
-KeyRepeat::Input input_of(SDL_JoystickID id, KeyRepeat::Input part) {
-  return (static_cast<KeyRepeat::Input>(static_cast<std::uint32_t>(id)) << 8) | part;
-}
+GamepadKeys::Pad pad_of(SDL_JoystickID id) { return static_cast<std::uint32_t>(id); }
 
 }  // namespace
 
@@ -19,7 +16,7 @@ void SdlGamepads::Closer::operator()(SDL_GameController* controller) const {
   SDL_GameControllerClose(controller);
 }
 
-SdlGamepads::SdlGamepads(hw::BiosKeyboard& keyboard) : keyboard_(keyboard) {}
+SdlGamepads::SdlGamepads(hw::BiosKeyboard& keyboard) : keys_(keyboard) {}
 
 SdlGamepads::~SdlGamepads() {
   pads_.clear();
@@ -72,22 +69,13 @@ void SdlGamepads::add(int device_index) {
 
 void SdlGamepads::remove(SDL_JoystickID id) {
   if (pads_.erase(id) == 0) return;
-  for (KeyRepeat::Input part = 0; part <= kStickInput; ++part) repeat_.release(input_of(id, part));
+  keys_.remove(pad_of(id));
 }
 
 void SdlGamepads::button(SDL_JoystickID id, SDL_GameControllerButton button, bool down,
                          double now_s) {
   if (pads_.count(id) == 0) return;
-  const auto mapped = gamepad_key_for(button);
-  if (!mapped) return;
-  const KeyRepeat::Input input = input_of(id, static_cast<KeyRepeat::Input>(button));
-  if (!down) {
-    repeat_.release(input);
-  } else if (mapped->repeats) {
-    type_key(repeat_.press(input, mapped->key, now_s));
-  } else {
-    type_key(mapped->key);
-  }
+  if (const auto ours = gamepad_button_of(button)) keys_.button(pad_of(id), *ours, down, now_s);
 }
 
 void SdlGamepads::axis(SDL_JoystickID id, SDL_GameControllerAxis axis, int value, double now_s) {
@@ -101,25 +89,15 @@ void SdlGamepads::axis(SDL_JoystickID id, SDL_GameControllerAxis axis, int value
   } else {
     return;
   }
-  const auto direction = stick_direction(pad.stick_x, pad.stick_y, pad.stick);
-  if (direction == pad.stick) return;
-  pad.stick = direction;
-  const KeyRepeat::Input input = input_of(id, kStickInput);
-  if (direction) {
-    type_key(repeat_.press(input, arrow_key(*direction), now_s));
-  } else {
-    repeat_.release(input);
-  }
+  keys_.stick(pad_of(id), pad.stick_x, pad.stick_y, now_s);
 }
 
 std::optional<double> SdlGamepads::next_due_s(double now_s) const {
   if (!started_) return std::nullopt;
   if (pads_.empty()) return now_s + kPadLookPeriod_s;
-  return repeat_.next_s();
+  return keys_.next_repeat_s();
 }
 
-void SdlGamepads::type_repeats(double now_s) {
-  for (const hw::BiosKey key : repeat_.due(now_s)) type_key(key);
-}
+void SdlGamepads::type_repeats(double now_s) { keys_.type_repeats(now_s); }
 
 }  // namespace vemko::host

@@ -1,7 +1,7 @@
 #pragma once
 // The window's gamepads, through SDL's game controller API: their buttons and left stick as the
-// keys of host/sdl_gamepad_map.h, into the BIOS keyboard buffer, the directions repeating as held
-// keys do (host/key_repeat.h). Pads come and go while the game runs: each is opened when SDL says
+// keys of host/gamepad_map.h, into the BIOS keyboard buffer, the directions repeating as held
+// keys do (host/gamepad_keys.h). Pads come and go while the game runs: each is opened when SDL says
 // it was plugged in (also for those plugged in already when the part starts) and closed when it
 // is pulled out, and whatever it held stops repeating.
 //
@@ -18,8 +18,7 @@
 #include <optional>
 
 #include "hardware/bios_keyboard.h"
-#include "host/key_repeat.h"
-#include "host/sdl_gamepad_map.h"
+#include "host/gamepad_keys.h"
 
 union SDL_Event;
 
@@ -43,12 +42,12 @@ class SdlGamepads {
   // Types the repeats of a held direction that are due by now_s.
   void type_repeats(double now_s);
   // When the next repeat is due; nothing when none is held.
-  std::optional<double> next_repeat_s() const { return repeat_.next_s(); }
+  std::optional<double> next_repeat_s() const { return keys_.next_repeat_s(); }
   // When the part next wants the events looked at, from now_s: the next repeat, or, with no pad
   // plugged in, the next look for one; nothing when the part is not running.
   std::optional<double> next_due_s(double now_s) const;
   // Stops any repeat, as when the window loses the keyboard.
-  void release_all() { repeat_.release_all(); }
+  void release_all() { keys_.release_all(); }
   // How many pads are open.
   int count() const { return static_cast<int>(pads_.size()); }
 
@@ -60,21 +59,17 @@ class SdlGamepads {
     std::unique_ptr<SDL_GameController, Closer> controller;
     int stick_x = 0;
     int stick_y = 0;
-    std::optional<StickDirection> stick;
   };
 
   void add(int device_index);
   void remove(SDL_JoystickID id);
   void button(SDL_JoystickID id, SDL_GameControllerButton button, bool down, double now_s);
   void axis(SDL_JoystickID id, SDL_GameControllerAxis axis, int value, double now_s);
-  // A key typed into a full buffer is lost, as on a PC.
-  void type_key(hw::BiosKey key) { keyboard_.type(key); }
 
-  hw::BiosKeyboard& keyboard_;
   bool started_ = false;
   bool tried_ = false;
   std::map<SDL_JoystickID, Pad> pads_;
-  KeyRepeat repeat_;
+  GamepadKeys keys_;
 };
 
 }  // namespace vemko::host

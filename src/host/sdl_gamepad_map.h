@@ -1,41 +1,18 @@
 #pragma once
-// What a gamepad's buttons and left stick mean to the game, as the keys of a PC keyboard: the
-// D-pad and the left stick are the arrow keys, A and Start are Enter, B and Back are Esc. Only the
-// directions repeat while held (host/key_repeat.h); a held A types one Enter, so that holding it
-// never runs through a menu and the screen after it.
+// SDL's game controller buttons as the gamepad buttons of host/gamepad_map.h, which says what
+// each means to the game.
 
 #include <SDL2/SDL_gamecontroller.h>
 
-#include <cstdint>
 #include <optional>
 
-#include "hardware/bios_keyboard.h"
+#include "host/gamepad_map.h"
 
 namespace vemko::host {
 
-struct GamepadKey {
-  hw::BiosKey key;
-  bool repeats;  // typed again while held, as a held key is
-};
-
+// The button of a game controller button; nothing for the buttons the game has no use for.
+std::optional<GamepadButton> gamepad_button_of(SDL_GameControllerButton button);
 // The key of a game controller button; nothing for the buttons the game has no use for.
 std::optional<GamepadKey> gamepad_key_for(SDL_GameControllerButton button);
-
-enum class StickDirection { kUp, kDown, kLeft, kRight };
-
-// How far the stick must be pushed (of 32767) to count as an arrow, and how far back it must come
-// before it no longer does: the gap keeps a stick held near the edge from typing again and again.
-inline constexpr int kStickPush = 16384;
-inline constexpr int kStickRelease = 8192;
-
-// Where the left stick points, from its axes (SDL's: x grows to the right, y downwards) and the
-// direction it pointed before:
-//  1. The direction held before stays while the stick is still at least kStickRelease that way,
-//     unless the other axis is pushed both further and past kStickPush.
-//  2. Otherwise the axis pushed further decides, once it is past kStickPush; within it, nothing.
-std::optional<StickDirection> stick_direction(int x, int y, std::optional<StickDirection> before);
-
-// The arrow key of a direction.
-hw::BiosKey arrow_key(StickDirection direction);
 
 }  // namespace vemko::host

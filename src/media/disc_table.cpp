@@ -21,9 +21,9 @@ std::int16_t sample_of(float value) {
 
 }  // namespace
 
-DiscOpening open_disc_table(const std::filesystem::path& table_path) {
+DiscTableLines read_disc_table(const std::filesystem::path& table_path) {
   const auto fail = [&table_path](const std::string& reason) {
-    return DiscOpening{nullptr, "disc table " + quoted_path(table_path) + ": " + reason};
+    return DiscTableLines{{}, {}, "disc table " + quoted_path(table_path) + ": " + reason};
   };
   std::ifstream in(table_path);
   if (!in) return fail("cannot open the table");
@@ -76,6 +76,17 @@ DiscOpening open_disc_table(const std::filesystem::path& table_path) {
       return fail(number + " does not follow the track before it");
     }
   }
+  return {std::move(tracks), std::move(file_name), {}};
+}
+
+DiscOpening open_disc_table(const std::filesystem::path& table_path) {
+  const auto fail = [&table_path](const std::string& reason) {
+    return DiscOpening{nullptr, "disc table " + quoted_path(table_path) + ": " + reason};
+  };
+  DiscTableLines lines = read_disc_table(table_path);
+  if (!lines.error.empty()) return {nullptr, std::move(lines.error)};
+  std::vector<hw::DiscTrack>& tracks = lines.tracks;
+  const std::string& file_name = lines.file_name;
 
   const std::int32_t disc_first = tracks.front().first_sector;
   const std::int32_t disc_sectors = tracks.back().end_sector - disc_first;

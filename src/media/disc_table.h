@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hardware/disc_image.h"
 #include "media/file_disc_image.h"
@@ -16,6 +17,15 @@
 namespace vemko::media {
 
 DiscOpening open_disc_table(const std::filesystem::path& table_path);
+
+// A disc table's own lines, without its file: the tracks, checked as opening checks them, and
+// the file's name; or the reason why not (tracks empty).
+struct DiscTableLines {
+  std::vector<hw::DiscTrack> tracks;
+  std::string file_name;
+  std::string error;
+};
+DiscTableLines read_disc_table(const std::filesystem::path& table_path);
 
 // Writes every sector of the disc into bin_path (data sectors as zeros) and its tracks into
 // table_path, naming bin_path by its file name; an error line, or empty when both are written.

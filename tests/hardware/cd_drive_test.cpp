@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "media/arriving_disc.h"
 #include "media/cue_sheet.h"
 #include "support/disc_files.h"
 #include "support/temp_dir.h"
@@ -217,6 +218,39 @@ TEST_F(CdDriveTest, APlayStartedLaterIsHeardFromItsMoment) {
   EXPECT_TRUE(all_zero({stereo.begin(), stereo.begin() + 2 * start}));
   for (int f = 0; f < 588; ++f) ASSERT_EQ(stereo[2 * (start + f)], pattern_left(2, f)) << f;
   EXPECT_TRUE(all_zero({stereo.begin() + 2 * (start + 588), stereo.end()}));
+}
+
+// A disc whose sectors have not arrived: the drive answers at once, as if playing, and holds play
+// at the sector asked for, silent, however long it waits; once they come, that sector is heard
+// first and the count runs from there.
+TEST_F(CdDriveTest, APlayBeforeTheSectorsArriveStartsAtItsSectorWhenTheyCome) {
+  testing::write_pattern_bin(dir, "p.bin", 10);
+  const auto cue =
+      dir.write("p.cue", "FILE p.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  media::DiscOpening opening = media::open_disc_image(cue);
+  ASSERT_TRUE(opening.disc) << opening.error;
+  const std::vector<DiscTrack> tracks = opening.disc->tracks();
+  bool arrived = false;
+  drive.insert(std::make_unique<media::ArrivingDisc>(tracks, [&]() -> std::unique_ptr<DiscImage> {
+    return arrived ? std::move(opening.disc) : nullptr;
+  }));
+
+  EXPECT_EQ(disk_info(), kStatusDone);
+  ASSERT_EQ(play(3, 2), kStatusDone | kStatusBusy);
+  drive.advance_to(5.0 / 75);
+  EXPECT_TRUE(drive.playing());
+  EXPECT_EQ(drive.play_sector(), 3);
+  EXPECT_TRUE(all_zero(render_frames(5 * 588)));
+  EXPECT_EQ(simple(kCommandStopAudio), kStatusDone);
+  EXPECT_EQ(simple(kCommandResumeAudio), kStatusDone | kStatusBusy);
+
+  arrived = true;
+  drive.advance_to(7.0 / 75);
+  EXPECT_FALSE(drive.playing());
+  const auto stereo = render_frames(3 * 588);
+  for (int f = 0; f < 2 * 588; ++f)
+    ASSERT_EQ(stereo[2 * f], pattern_left(3 + f / 588, f % 588)) << f;
+  EXPECT_TRUE(all_zero({stereo.begin() + 2 * 2 * 588, stereo.end()}));
 }
 
 TEST_F(CdDriveTest, RenderingInOddPiecesGivesTheSameFramesAndAddsToWhatIsThere) {

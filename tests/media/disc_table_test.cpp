@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hardware/disc_image.h"
+#include "media/arriving_disc.h"
 #include "media/cue_sheet.h"
 #include "support/disc_files.h"
 #include "support/temp_dir.h"
@@ -113,6 +114,38 @@ TEST_F(DiscTableTest, ABadTableIsRefusedWithOneLineNamingTheFault) {
     EXPECT_NE(opening.error.find(c.reason), std::string::npos) << opening.error;
     EXPECT_EQ(opening.error.find('\n'), std::string::npos) << opening.error;
   }
+}
+
+// The page's disc: the table's tracks at once, its BIN later. Until the BIN is there and opens,
+// no sector is ready and each reads as silence; the arrival is asked again each time, and once it
+// gives the disc, every sector is the table's.
+TEST_F(DiscTableTest, AnArrivingDiscHasTheTablesTracksFirstAndItsSectorsOnceTheBinIsThere) {
+  const auto moved = dir.path() / "whole.bin.later";
+  std::filesystem::rename(dir.path() / "whole.bin", moved);
+  DiscTableLines lines = read_disc_table(table);
+  ASSERT_EQ(lines.error, "");
+  EXPECT_EQ(lines.file_name, "whole.bin");
+  int asked = 0;
+  ArrivingDisc disc(lines.tracks, [&]() -> std::unique_ptr<DiscImage> {
+    ++asked;
+    DiscOpening opening = open_disc_table(table);
+    return std::move(opening.disc);
+  });
+  expect_same_tracks(*cue_disc, disc);
+  testing::Sector silence{};
+  for (int look = 1; look <= 2; ++look) {
+    EXPECT_FALSE(disc.sector_ready(5));
+    EXPECT_EQ(read_sector(disc, 5), silence);
+    EXPECT_EQ(asked, look);
+  }
+  std::filesystem::rename(moved, dir.path() / "whole.bin");
+  EXPECT_TRUE(disc.sector_ready(5));
+  EXPECT_TRUE(disc.sector_ready(-2));
+  EXPECT_EQ(asked, 3);
+  for (std::int32_t s = -3; s <= cue_disc->lead_out_sector(); ++s) {
+    EXPECT_EQ(read_sector(*cue_disc, s), read_sector(disc, s)) << "sector " << s;
+  }
+  EXPECT_EQ(asked, 3);
 }
 
 // The table tool reads a sheet as the desktop does, so the page plays a rip's disc at its pitch

@@ -3,13 +3,17 @@
 Chromium and drives it, checking it against the headless host of the desktop build.
 
   - a key script in the page address gives the same shots as the same script headless
-  - the first picture comes within 2 s of navigation (median of 5)
+  - the first picture comes within 2 s of navigation (median of 5); over a 20 Mbit/s link with
+    40 ms of latency within 5 s (median of 3; the aim is 2.5 s), and at most 1.5 MB before it
   - a page waiting for a key costs its renderer under 2 % of one core
   - the player's first key starts the sound, through Web Audio
   - a key typed before a wait is lost, as on the desktop
   - a browser without Web Audio plays silent and says so once
   - the picture keeps 4:3 inside a page of any size, enlarged as in the window
   - a missing content package gives the game's own behaviour on an empty folder
+  - on a phone either way up, the touch pad's taps and a gamepad's buttons play the game
+  - a second visit with no network starts the game from what the first kept, its music heard at
+    its pitch; a new build on the server is what the next visit shows
   - the sound card's resampler (speexdsp's, in the page) plays a 440 Hz logo sample made at
     11025 Hz at the DSP's 11111 Hz: 440 x 11111 / 11025 Hz, for L / 11111 s, without clicks
 
@@ -21,6 +25,7 @@ import base64
 import contextlib
 import functools
 import http.server
+import io
 import math
 import os
 import shutil
@@ -54,15 +59,43 @@ SHOTS = ["title", "second", "third", "menu", "world", "step"]
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """A static server as the page asks for one: a file with a NAME.gz beside it is sent as
+    that, gzip-encoded, to a browser that takes gzip (as nginx's gzip_static does)."""
+
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if (os.path.isfile(path) and os.path.isfile(path + ".gz")
+                and "gzip" in self.headers.get("Accept-Encoding", "")):
+            with open(path + ".gz", "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return io.BytesIO(body)
+        return super().send_head()
+
     def log_message(self, *args):
         pass
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page left while the disc still comes drops its connection: not the server's fault.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, BrokenPipeError)):
+            super().handle_error(request, client_address)
+
+
 @contextlib.contextmanager
-def serve(folder):
-    """A static server for the folder on a free localhost port; yields the base address."""
+def serve(folder, port=0):
+    """A static server for the folder on localhost (port 0: a free port); yields the base
+    address."""
     handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = QuietServer(("127.0.0.1", port), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
@@ -101,6 +134,29 @@ def page_address(base, **parameters):
     return base + "index.html" + ("?" + query if query else "")
 
 
+# A player's link, as DevTools emulates it: 20 Mbit/s each way, each answer 40 ms late.
+LINK = {"offline": False, "latency": 40, "downloadThroughput": 20e6 / 8,
+        "uploadThroughput": 20e6 / 8}
+NO_LINK = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+# The benchmark's aim is 2.5 s (README); a loaded machine gets twice that.
+SLOW_FIRST_PICTURE_MS = 5000
+
+# What the page and each file it loaded cost on the link (bytes as sent, headers included), of
+# those whose last byte came before the first picture.
+BYTES_BEFORE_FIRST_PICTURE = """(function () {
+  const first = window.vemkoPage.firstFrameMs;
+  const page = performance.getEntriesByType("navigation")[0];
+  const files = [["index.html", page.transferSize]];
+  let bytes = page.transferSize;
+  for (const entry of performance.getEntriesByType("resource")) {
+    if (entry.responseEnd > first) continue;
+    files.push([entry.name.split("/").pop(), entry.transferSize]);
+    bytes += entry.transferSize;
+  }
+  return { bytes: bytes, files: files };
+})()"""
+
+
 def open_page(browser, address, timeout_s=30):
     """Milliseconds from navigation start to the first picture of a new load of the page."""
     browser.send("Page.navigate", {"url": "about:blank"})
@@ -134,6 +190,215 @@ def press_and_settle(browser, shown, key):
     browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % shown["rgba"], 10)
     time.sleep(0.3)
     return browser.evaluate("window.vemkoPage.readFrame()")
+
+
+def act_and_settle(browser, shown, act):
+    """Does `act` as the player would; the picture once it changed from `shown` (None: as it is
+    after the wait)."""
+    act()
+    browser.wait_for("window.vemkoPage.readFrame().rgba !== %r" % shown["rgba"], 10)
+    time.sleep(0.3)
+    return browser.evaluate("window.vemkoPage.readFrame()")
+
+
+def tap(browser, selector, hold_s=0.05):
+    """A finger on the centre of the page's element, for hold_s."""
+    x, y = browser.evaluate("(function () {"
+                            " const r = document.querySelector(%r).getBoundingClientRect();"
+                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % selector)
+    browser.send("Input.dispatchTouchEvent", {"type": "touchStart",
+                                              "touchPoints": [{"x": x, "y": y}]})
+    time.sleep(hold_s)
+    browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+# A gamepad with the standard mapping, as the Gamepad API gives it, whose buttons the test sets:
+# window.testPad.buttons[N].pressed.
+FAKE_PAD = """(function () {
+  const pad = { index: 0, connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, function () { return { pressed: false }; }) };
+  window.testPad = pad;
+  navigator.getGamepads = function () { return [pad]; };
+  window.addEventListener("load", function () {
+    setTimeout(function () { window.dispatchEvent(new Event("gamepadconnected")); }, 0);
+  });
+})();"""
+
+
+def press_pad(browser, button, hold_s=0.1):
+    browser.evaluate("window.testPad.buttons[%d].pressed = true" % button)
+    time.sleep(hold_s)
+    browser.evaluate("window.testPad.buttons[%d].pressed = false" % button)
+
+
+def check_touch_and_pad(checks, browser, base, expected):
+    """On a phone held sideways and upright: the touch pad shows, the page does not scroll, and
+    taps on Enter and the pad's right arrow take the game from the title to the world and move
+    the hero; a gamepad's A and D-pad do the same."""
+    browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    for width, height in ((844, 390), (390, 844)):
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+        open_page(browser, page_address(base, phone="%dx%d" % (width, height)))
+        shown = browser.evaluate("getComputedStyle(document.getElementById('touch')).display")
+        size = browser.evaluate("[document.documentElement.scrollWidth,"
+                                " document.documentElement.scrollHeight, innerWidth, innerHeight]")
+        layout = browser.evaluate("window.vemkoPage.layout")
+        checks.check(shown == "block" and size == [width, height, width, height] and
+                     abs(layout["width"] * 3 - layout["height"] * 4) <= 4,
+                     "a %dx%d phone shows the touch pad and the 4:3 picture without scrolling"
+                     % (width, height), "%r, %r, %r" % (shown, size, layout))
+        frame = browser.evaluate("window.vemkoPage.readFrame()")
+        for name in ("second", "third", "menu", "world"):
+            frame = act_and_settle(browser, frame, lambda: tap(browser, "#touch .enter"))
+        checks.check(rgb_of(frame) == expected["world"],
+                     "%dx%d: four taps on Enter take the game from the title to the world"
+                     % (width, height))
+        frame = act_and_settle(browser, frame, lambda: tap(browser, "#touch .right"))
+        checks.check(rgb_of(frame) == expected["step"],
+                     "%dx%d: a tap on the pad's right arrow moves the hero a step"
+                     % (width, height))
+    browser.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+    open_page(browser, page_address(base, desk="1"))
+    shown = browser.evaluate("getComputedStyle(document.getElementById('touch')).display")
+    checks.check(shown == "none", "without a touch screen the page shows no touch pad", shown)
+
+    script = browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+    try:
+        open_page(browser, page_address(base, pad="1"))
+        frame = browser.evaluate("window.vemkoPage.readFrame()")
+        for button in (0, 9, 0, 0):  # A, Start, A, A
+            frame = act_and_settle(browser, frame, lambda: press_pad(browser, button))
+        checks.check(rgb_of(frame) == expected["world"],
+                     "a gamepad's A and Start take the game from the title to the world")
+        frame = act_and_settle(browser, frame, lambda: press_pad(browser, 15))
+        checks.check(rgb_of(frame) == expected["step"],
+                     "a press of the gamepad's D-pad right moves the hero a step")
+    finally:
+        browser.send("Page.removeScriptToEvaluateOnNewDocument",
+                     {"identifier": script["identifier"]})
+
+
+# The tone disc's music: 441 Hz, a whole number of samples (100) a period, on both channels.
+DISC_TONE_HZ = 441.0
+DISC_TONE_AMPLITUDE = 8000
+
+
+def write_tone_disc(path):
+    """Fills the disc's sectors file, at its size, with the tone."""
+    size = os.path.getsize(path)
+    block = array.array("h")
+    for frame in range(25 * 588):  # 25 sectors: whole periods of the tone
+        value = round(DISC_TONE_AMPLITUDE * math.sin(2 * math.pi * DISC_TONE_HZ * frame / 44100))
+        block.extend((value, value))
+    if sys.byteorder != "little":
+        block.byteswap()
+    block = block.tobytes()
+    with open(path, "wb") as out:
+        for _ in range(size // len(block)):
+            out.write(block)
+        out.write(block[:size % len(block)])
+
+
+HEAR = """(function () {
+  const output = window.vemkoPage.output();
+  const context = output.context;
+  const listener = context.createScriptProcessor(4096, 2, 2);
+  const heard = [];
+  window.testHeard = { rate: context.sampleRate, samples: heard };
+  listener.onaudioprocess = function (event) {
+    const left = event.inputBuffer.getChannelData(0);
+    for (let i = 0; i < left.length; ++i) heard.push(Math.round(left[i] * 32768));
+  };
+  output.connect(listener);
+  listener.connect(context.destination);
+})()"""
+
+
+def heard_pitch_hz(browser, seconds):
+    """The pitch of what the page sends to its speakers over the next seconds, by its rising
+    zero crossings; with the largest sample and the rate it was heard at."""
+    browser.evaluate(HEAR)
+    time.sleep(seconds)
+    heard = browser.evaluate("window.testHeard")
+    left = heard["samples"]
+    peak = max((abs(v) for v in left), default=0)
+    span = sounding_span(left, peak * 0.5) if peak > 0 else None
+    if span is None:
+        return 0.0, peak, heard["rate"]
+    crossings = upward_crossings(left, span[0], span[1])
+    pitch = ((len(crossings) - 1) * heard["rate"] / (crossings[-1] - crossings[0])
+             if len(crossings) > 1 else 0.0)
+    return pitch, peak, heard["rate"]
+
+
+def disc_kept(browser, timeout_s):
+    """The cache that holds the disc's sectors, once the service worker has kept them."""
+    return browser.wait_for("(async function () {"
+                            " for (const name of await caches.keys()) {"
+                            "   if (await (await caches.open(name)).match('vemko-disc.bin'))"
+                            "     return name; }"
+                            " return null; })()", timeout_s)
+
+
+def check_second_visit(checks, web, work, expected):
+    """A first visit keeps the build; a second with the server gone starts the game from what was
+    kept, the music (a tone disc) heard at its pitch; a new build on the server is what the next
+    visit shows, from a cache of its own."""
+    folder = os.path.join(work, "kept-page")
+    shutil.copytree(web, folder, ignore=shutil.ignore_patterns("*.gz", "disc", "npm", "CMake*",
+                                                               "*.a", "*.ninja", ".ninja*"))
+    write_tone_disc(os.path.join(folder, "vemko-disc.bin"))
+    browser = cdp_pipe.Browser(width=960, height=720)
+    try:
+        with serve(folder) as base:
+            port = int(base.rsplit(":", 1)[1].strip("/"))
+            open_page(browser, page_address(base))
+            kept = disc_kept(browser, 90)
+        checks.check(bool(kept), "the first visit keeps the build and its disc", repr(kept))
+
+        # No server at all now.
+        ms = open_page(browser, page_address(base, visit="2"))
+        arrived = browser.wait_for("window.vemkoPage.discState === 'arrived'", 20)
+        messages = browser.evaluate("window.vemkoPage.messages")
+        checks.check(bool(ms) and bool(arrived) and not messages,
+                     "with no network the second visit starts the game and its disc arrives",
+                     "first picture %r, disc %r, %r" % (ms, arrived, messages))
+        frame = browser.evaluate("window.vemkoPage.readFrame()")
+        for _ in range(4):
+            frame = press_and_settle(browser, frame, "Enter")
+        checks.check(rgb_of(frame) == expected["world"], "... and plays to the world")
+        # Past the world's first sound, the music alone, at the volume the game gives the drive.
+        time.sleep(3.0)
+        pitch, peak, rate = heard_pitch_hz(browser, 1.0)
+        print("music heard offline: %.2f Hz (the disc's tone %.0f Hz), peak %d, at %d Hz"
+              % (pitch, DISC_TONE_HZ, peak, rate))
+        checks.check(abs(pitch - DISC_TONE_HZ) <= RATE_TOLERANCE * DISC_TONE_HZ and
+                     peak > DISC_TONE_AMPLITUDE / 20,
+                     "the disc's music is heard in the page's output at its pitch (within 0.25 %)",
+                     "%.2f Hz, peak %d" % (pitch, peak))
+
+        # A new build: another page and another worker.
+        with open(os.path.join(folder, "index.html")) as f:
+            page = f.read()
+        with open(os.path.join(folder, "index.html"), "w") as f:
+            f.write(page.replace("</body>", "<script>window.testBuild = 2;</script>\n</body>"))
+        worker = os.path.join(folder, "service-worker.js")
+        with open(worker) as f:
+            text = f.read()
+        with open(worker, "w") as f:
+            f.write(text.replace('const kBuild = "', 'const kBuild = "next-'))
+        with serve(folder, port) as base:
+            open_page(browser, page_address(base, visit="3"))
+            build = browser.evaluate("window.testBuild || 1")
+            caches = browser.evaluate("caches.keys()")
+        checks.check(build == 2 and len(caches) == 1 and caches[0].startswith("vemko-next-"),
+                     "the next visit after a new build shows it, from its own cache alone",
+                     "build %r, caches %r" % (build, caches))
+    finally:
+        browser.close()
 
 
 def renderer_cpu_s(browser_pid):
@@ -197,6 +462,9 @@ def page_folder(web, folder, game_root=None, packager=None, resampler=True):
     without the resampler's files if resampler is False."""
     os.makedirs(folder)
     for name in os.listdir(web):
+        # Sent as they are: a gzipped file beside one made again here would be the old one.
+        if name.endswith(".gz"):
+            continue
         if (name.startswith("vemko") and name != "vemko-game.data" or name == "index.html"
                 or resampler and name.startswith("speex-resampler")):
             shutil.copy(os.path.join(web, name), folder)
@@ -377,11 +645,37 @@ def main():
                          repr(finished))
             same_shots(checks, "key script", shots, expected)
 
+            # The first picture over a player's link, fresh loads: its time and the bytes that
+            # crossed the link before it (as sent: gzipped where the server has the file so).
+            browser.send("Network.enable")
+            browser.send("Network.setCacheDisabled", {"cacheDisabled": True})
+            browser.send("Network.setBypassServiceWorker", {"bypass": True})
+            browser.send("Network.emulateNetworkConditions", LINK)
+            slow = []
+            for run in range(3):
+                ms = open_page(browser, page_address(base, link=str(run)))
+                slow.append((ms or float("inf"), browser.evaluate(BYTES_BEFORE_FIRST_PICTURE)))
+            browser.send("Network.emulateNetworkConditions", NO_LINK)
+            slow_ms = statistics.median(ms for ms, _ in slow)
+            most_bytes = max(sent["bytes"] for _, sent in slow)
+            print("over 20 Mbit/s and 40 ms: first picture %s ms, median %.0f ms; %s bytes before"
+                  " it" % (", ".join("%.0f" % ms for ms, _ in slow), slow_ms,
+                           ", ".join(str(sent["bytes"]) for _, sent in slow)))
+            print("  " + ", ".join("%s %d" % tuple(item) for item in slow[-1][1]["files"]))
+            checks.check(slow_ms < SLOW_FIRST_PICTURE_MS,
+                         "over 20 Mbit/s and 40 ms the first picture comes within %.1f s"
+                         " (median of 3)" % (SLOW_FIRST_PICTURE_MS / 1000), "%.0f ms" % slow_ms)
+            checks.check(most_bytes <= 1500000,
+                         "at most 1.5 MB cross the link before the first picture",
+                         "%d bytes" % most_bytes)
+
             # The first picture, from navigation start, five fresh loads.
             times_ms = []
             for run in range(5):
                 browser.send("Network.enable")
                 browser.send("Network.setCacheDisabled", {"cacheDisabled": True})
+                # A fresh load: not from what the service worker kept of the load before.
+                browser.send("Network.setBypassServiceWorker", {"bypass": True})
                 ms = open_page(browser, page_address(base, run=str(run)))
                 if ms:
                     times_ms.append(ms)
@@ -392,7 +686,9 @@ def main():
                          "%.0f ms" % median_ms)
 
             # Waiting for a key at the title picture.
-            # (Within the idle timer's 30 s, after the load's own work has settled.)
+            # (Within the idle timer's 30 s, after the load's own work, the disc's coming
+            # included, has settled.)
+            browser.wait_for("['arrived', 'missing'].includes(window.vemkoPage.discState)", 20)
             time.sleep(3.0)
             before = renderer_cpu_s(browser.process.pid)
             start = time.monotonic()
@@ -451,6 +747,8 @@ def main():
             browser.send("Emulation.setDeviceMetricsOverride",
                          {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
 
+            check_touch_and_pad(checks, browser, base, expected)
+
         with serve(bare) as base:
             finished, shots = run_script(browser, base, SCRIPT)
             messages = browser.evaluate("window.vemkoPage.messages")
@@ -491,10 +789,29 @@ def main():
                          frames > 0 and not raw.strip(b"\0"),
                          "without its resampler the page plays silent, says so once, and the"
                          " game runs", "%r, %r" % (finished, messages))
+        # The page whose disc's sectors cannot be had: silent, said once, and the game goes on.
+        no_music = os.path.join(work, "no-music")
+        shutil.copytree(args.web, no_music, ignore=shutil.ignore_patterns(
+            "vemko-disc.bin", "*.gz", "disc", "npm", "CMake*", "*.a", "*.ninja", ".ninja*"))
+        with serve(no_music) as base:
+            open_page(browser, page_address(base, music="none"))
+            state = browser.wait_for("window.vemkoPage.discState === 'missing' && 'missing'", 20)
+            frame = browser.evaluate("window.vemkoPage.readFrame()")
+            frame = press_and_settle(browser, frame, "Enter")
+            time.sleep(0.5)
+            messages = browser.evaluate("window.vemkoPage.messages") or []
+            said = [m for m in messages if "music" in m]
+            checks.check(state == "missing" and len(said) == 1
+                         and rgb_of(frame) == expected["second"],
+                         "without its music the game plays on and the page says so once",
+                         "%r, %r" % (state, messages))
         with serve(quiet_page) as base:
             quiet = renderer_cpu_percent_while(browser, page_address(base, live="quiet"), 2.0)
         print("renderer CPU at the logo picture: %.1f %% of one core while its sound plays,"
               " %.1f %% without it" % (playing, quiet))
+        browser.close()
+        browser = None
+        check_second_visit(checks, args.web, work, expected)
     finally:
         if browser:
             browser.close()

@@ -19,7 +19,8 @@ bool same_frame(const IndexedFrame& a, const IndexedFrame& b) {
 
 }  // namespace
 
-WebHost::WebHost(hw::Machine& machine, std::optional<KeyScript> script) : machine_(machine) {
+WebHost::WebHost(hw::Machine& machine, std::optional<KeyScript> script)
+    : machine_(machine), pads_(machine.keyboard()) {
   if (script) {
     script_ =
         std::make_unique<HeadlessHost>(machine, std::move(*script), std::make_unique<PageShots>());
@@ -42,6 +43,7 @@ void WebHost::take_keys() {
       machine_.keyboard().type(*bios);
     }
   }
+  pads_.poll(machine_.clock().now_s());
 }
 
 void WebHost::present_if_changed() {
@@ -72,7 +74,7 @@ std::optional<Stop> WebHost::wait(const WaitRequest& request) {
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
-  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), std::nullopt);
+  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), pads_.next_due_s(now_s));
   if (!until_s) {
     wait_for_event(-1);
   } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {

@@ -1,6 +1,7 @@
 #pragma once
-// The browser's host: the display in the page's canvas, the page's keys into the BIOS keyboard
-// buffer, the audio mixer's sound through Web Audio, the time of day from the browser.
+// The browser's host: the display in the page's canvas, the page's keys, gamepads and touch pad
+// into the BIOS keyboard buffer, the audio mixer's sound through Web Audio, the time of day from
+// the browser.
 //
 // The game runs on the page's one thread. A check point that sleeps hands the browser its event
 // loop back (Asyncify puts the game's stack away and brings it back), so a game waiting for a key
@@ -21,6 +22,7 @@
 #include "host/headless_host.h"
 #include "host/host.h"
 #include "host/key_script.h"
+#include "host/web/web_gamepad.h"
 
 namespace vemko::host::web {
 
@@ -41,10 +43,12 @@ class WebHost : public Host {
   void present_now();
 
  private:
+  // The keys pressed on the page and the pads' changes and repeats, into the BIOS buffer.
   void take_keys();
   void present_if_changed();
 
   hw::Machine& machine_;
+  WebGamepads pads_;
   std::unique_ptr<HeadlessHost> script_;
   std::optional<IndexedFrame> shown_;
   double last_turn_ms_ = 0.0;

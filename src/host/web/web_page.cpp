@@ -48,6 +48,8 @@ EM_JS(void, vemko_page_parameter, (const char* name, char* value, int value_byte
   stringToUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "", value,
                value_bytes);
 });
+EM_JS(int, vemko_page_take_disc_arrival, (),
+      { return window.vemkoPage.takeDiscArrival() ? 1 : 0; });
 EM_JS(void, vemko_page_say, (const char* line), { window.vemkoPage.say(UTF8ToString(line)); });
 
 namespace vemko::host::web {
@@ -119,6 +121,8 @@ std::optional<std::string> address_parameter(std::string_view name) {
   value.resize(static_cast<std::size_t>(bytes));
   return value;
 }
+
+bool take_disc_arrival() { return vemko_page_take_disc_arrival() != 0; }
 
 void say(std::string_view line) { vemko_page_say(std::string(line).c_str()); }
 

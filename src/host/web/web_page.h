@@ -11,6 +11,7 @@
 //             key or clicked (browsers allow sound only then); dropped before, and when muted
 //   shots     a key script's shots, kept by name for whoever drives the page
 //   kept sound  a key script's sound in virtual time (sound=keep), kept for whoever drives it
+//   the disc  whether the disc's sectors have come into the page's file system since the last look
 //   options   the page address's parameters (keys=SCRIPT, args=GAME ARGUMENTS, clock=T,
 //             sound=keep)
 
@@ -56,6 +57,8 @@ void finished(int status, std::string_view reason);
 void toggle_fullscreen();
 // A parameter of the page address; nothing when it is not there.
 std::optional<std::string> address_parameter(std::string_view name);
+// Whether the page has put the disc's sectors in its file system since the last call: once.
+bool take_disc_arrival();
 // One line for the page's message bar (and the console).
 void say(std::string_view line);
 

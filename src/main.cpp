@@ -23,6 +23,8 @@
 #include "host/shot_folder.h"
 #include "host/trace_writer.h"
 #include "host/user_folders.h"
+#include "host/video_format.h"
+#include "host/video_recorder.h"
 #include "host/wav_capture.h"
 #include "host/window_state.h"
 #include "media/cue_sheet.h"
@@ -110,6 +112,7 @@ int run_game(const host::HostOptions& options) {
   std::ofstream record_file;
   std::optional<host::KeyRecorder> recorder;
   std::unique_ptr<host::TraceWriter> trace;
+  std::unique_ptr<host::VideoRecorder> video;
 
   run::GameRun game_run(
       options.headless ? std::optional<double>(options.clock_start_s) : std::nullopt,
@@ -124,6 +127,19 @@ int run_game(const host::HostOptions& options) {
     std::string error;
     capture = host::WavCapture::open(*options.audio_out, error);
     if (!capture) {
+      std::cerr << "vemko: " << error << "\n";
+      return 2;
+    }
+  }
+
+  if (options.video_out) {
+    std::string error;
+    // The window records through its own encoder thread, once it is open.
+    if (!options.headless && !host::video_format_for(*options.video_out))
+      error = host::refused_video_name(*options.video_out);
+    else if (options.headless)
+      video = host::VideoRecorder::open(*options.video_out, options.video_fps, error);
+    if (!error.empty()) {
       std::cerr << "vemko: " << error << "\n";
       return 2;
     }
@@ -168,6 +184,14 @@ int run_game(const host::HostOptions& options) {
     auto scripted = std::make_unique<host::HeadlessHost>(
         machine, std::move(*script), std::make_unique<ShotsOrEnd>(options.shots));
     if (!options.keys) scripted->without_script();
+    // The video takes its frames before time moves; one that cannot be written ends the run at
+    // its next check point.
+    if (video) {
+      scripted->set_before_advance([&video, &machine](double t) {
+        video->frames_until(machine, t);
+        if (video->failed()) host::stop_run({host::kOutputFailedStatus, video->failure()});
+      });
+    }
     headless = scripted.get();
     host = std::move(scripted);
   } else {
@@ -176,6 +200,7 @@ int run_game(const host::HostOptions& options) {
     window_options.scale = options.scale;
     window_options.aspect_4_3 = options.aspect_4_3;
     window_options.captures = options.captures;
+    window_options.video_fps = options.video_fps;
     remembered = host::read_window_state(host::window_state_path());
     const host::WindowState start = host::window_state_to_start(remembered, options.chosen);
     if (start.size) window_options.size = start.size;
@@ -190,15 +215,26 @@ int run_game(const host::HostOptions& options) {
       return 1;
     }
     window = sdl.get();
+    if (options.video_out) {
+      if (const auto refused = window->record(*options.video_out)) {
+        std::cerr << "vemko: " << *refused << "\n";
+        return 2;
+      }
+    }
     host = std::move(sdl);
   }
-  if (window || capture) {
-    machine.audio().set_output([window, &capture](std::span<const std::int16_t> stereo) {
+  if (window || capture || video) {
+    machine.audio().set_output([window, &capture, &video](std::span<const std::int16_t> stereo) {
       if (host::SdlAudio* audio = window ? window->audio() : nullptr) audio->push(stereo);
       if (capture) {
         capture->write(stereo);
         if (capture->failed()) host::stop_run({host::kOutputFailedStatus, capture->failure()});
       }
+      if (video) {
+        video->audio(stereo);
+        if (video->failed()) host::stop_run({host::kOutputFailedStatus, video->failure()});
+      }
+      if (window) window->recording().audio(stereo);
     });
   }
 
@@ -257,6 +293,11 @@ int run_game(const host::HostOptions& options) {
     capture->close();
     say_output_failure(capture->failure(), said, status);
   }
+  if (video) {
+    if (!video->failed()) video->frames_until(machine, machine.clock().now_s());
+    say_output_failure(video->finish().value_or(""), said, status);
+  }
+  if (window) say_output_failure(window->recording().stop().value_or(""), said, status);
   if (recorder) {
     record_file.close();
     if (!record_file && record_failure.empty())

@@ -5,6 +5,7 @@
 
 #include "hardware/clock.h"
 #include "host/numbers.h"
+#include "host/video_format.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {
@@ -85,6 +86,25 @@ const std::array kOptions = {
                         return std::string();
                       },
                       InSettingsFile::kNo},
+    CommandLineOption{"--video-out", "FILE",
+                      "write the picture and the sound as a video: FILE.mp4 (H.264 and AAC) or "
+                      "FILE.webm (VP9 and Opus) (headless: in virtual time, faster than real time)",
+                      [](HostOptions& o, const std::string& v) {
+                        o.video_out = v;
+                        return std::string();
+                      },
+                      InSettingsFile::kNo},
+    CommandLineOption{
+        "--video-fps", "N",
+        "the video's frames a second: 60 or 30 (default: the display's own, about 70)",
+        [](HostOptions& o, const std::string& v) {
+          const auto n = parse_whole_number(v);
+          if (!n || std::find(std::begin(kVideoFpsChoices), std::end(kVideoFpsChoices), *n) ==
+                        std::end(kVideoFpsChoices))
+            return "--video-fps takes 60 or 30, not " + quoted(v);
+          o.video_fps = *n;
+          return std::string();
+        }},
     CommandLineOption{"--audio-buffer", "N",
                       "the sound device's buffer in frames, 64 to 16384 (default: about 10 ms)",
                       [](HostOptions& o, const std::string& v) {
@@ -259,14 +279,15 @@ std::string usage_text() {
   text +=
       "\n"
       "In the window: Alt+Enter full screen, F12 screenshot (PNG in the captures\n"
-      "folder). A gamepad plays too, plugged in before or while the game runs: the\n"
-      "D-pad and the left stick are the arrow keys (held, they repeat), A and Start\n"
-      "are Enter, B and Back are Esc.\n"
+      "folder), F11 starts and stops a video there (MP4). A gamepad plays too,\n"
+      "plugged in before or while the game runs: the D-pad and the left stick are the\n"
+      "arrow keys (held, they repeat), A and Start are Enter, B and Back are Esc.\n"
       "\n"
       "Settings: ~/.config/vemko/vemko.conf ($XDG_CONFIG_HOME/vemko/vemko.conf), read\n"
       "before the command line, which wins: one name = value a line, the name an\n"
       "option's without its dashes (scale = 3, fullscreen = true), # for comments.\n"
-      "--keys, --record, --trace and --audio-out are one run's: not in the file.\n";
+      "--keys, --record, --trace, --audio-out and --video-out are one run's: not in\n"
+      "the file.\n";
   return text;
 }
 

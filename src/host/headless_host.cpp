@@ -76,6 +76,7 @@ std::optional<Stop> HeadlessHost::next_stop(const WaitRequest& request) {
     double at = now;
     do {
       at = std::min(target, at + kStretchS);
+      if (before_advance_) before_advance_(at);
       machine_.advance_to(at);
       if (auto ended = run_stop()) return ended;
     } while (at < target);

@@ -4,6 +4,7 @@
 // so the same script gives the same run every time.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ class HeadlessHost : public Host {
   // output) before anything else. A shot that cannot be kept is said, and the script goes on.
   std::optional<Stop> wait(const WaitRequest& request) override;
 
+  // Called with the moment a wait is about to move the clock to, before it moves: the display
+  // as it is then stands for the whole stretch (a video takes its frames from it).
+  void set_before_advance(std::function<void(double until_s)> observer) {
+    before_advance_ = std::move(observer);
+  }
+
   // Steps not yet carried out (a wait under way counts as left).
   std::size_t steps_left() const { return steps_.size() - next_; }
   // The first step not yet carried out, as a script line ("shot closing", "wait 2"); nothing when
@@ -59,6 +66,7 @@ class HeadlessHost : public Host {
   std::unique_ptr<ShotSink> shots_;
   std::size_t next_ = 0;
   std::optional<double> wait_end_s_;  // the end of the wait step under way
+  std::function<void(double)> before_advance_;
   std::string used_up_reason_ = "the key script has no more keys";
   bool stopped_ = false;
 };

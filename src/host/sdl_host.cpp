@@ -52,7 +52,8 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
       input_(machine.keyboard()),
       audio_buffer_frames_(options.audio_buffer_frames),
       captures_setting_(options.captures),
-      verbose_(options.verbose) {
+      verbose_(options.verbose),
+      recording_(options.video_fps) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -68,6 +69,7 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   input_.start_gamepads();
   start_audio();
   machine_.catch_up();
+  recording_.frames_until(machine_, machine_.clock().now_s());
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
@@ -81,6 +83,9 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
       SDL_WaitEventTimeout(nullptr, ms);
     }
   }
+  // The picture has not changed while the host slept: it is the picture of every frame moment
+  // since, before the program draws the next.
+  recording_.frames_until(machine_, machine_.clock().now_s());
   handle_pending_events();
   machine_.catch_up();
   if (auto ended = run_stop()) return ended;
@@ -143,6 +148,9 @@ void SdlHost::handle_event(const SDL_Event& event) {
     case WindowCommand::kScreenshot:
       save_screenshot();
       break;
+    case WindowCommand::kRecord:
+      toggle_recording();
+      break;
     case WindowCommand::kNone:
       break;
   }
@@ -173,6 +181,28 @@ void SdlHost::save_screenshot() {
   } else {
     std::cerr << "vemko: cannot write the screenshot " << failure << "\n";
   }
+}
+
+std::optional<std::string> SdlHost::record(const std::filesystem::path& path) {
+  auto error = recording_.start(path, machine_.clock().now_s());
+  video_->mark_recording(recording_.recording());
+  return error;
+}
+
+void SdlHost::toggle_recording() {
+  if (recording_.recording()) {
+    const std::filesystem::path path = recording_.path();
+    if (const auto error = recording_.stop())
+      std::cerr << "vemko: " << *error << "\n";
+    else
+      std::cerr << "vemko: video saved as " << path.string() << "\n";
+  } else if (const auto path = capture_path("mp4")) {
+    if (const auto error = recording_.start(*path, machine_.clock().now_s()))
+      std::cerr << "vemko: " << *error << "\n";
+    else
+      std::cerr << "vemko: recording a video into " << path->string() << " (F11 stops)\n";
+  }
+  video_->mark_recording(recording_.recording());
 }
 
 void SdlHost::report_first_frame() {

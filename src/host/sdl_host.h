@@ -15,9 +15,9 @@
 // does when there is none from the start: no device is looked for again.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
-// (host/captures_folder.h; the first free number); neither reaches the game. Closing the window
-// ends the run (Stop 0) at the next check point, and so do SIGINT, SIGTERM and SIGHUP
-// (host/run_stop.h).
+// (host/captures_folder.h; the first free number), F11 starts and stops vemko-NNN.mp4 beside
+// them (host/video_window.h); none reaches the game. Closing the window ends the run (Stop 0) at
+// the next check point, and so do SIGINT, SIGTERM and SIGHUP (host/run_stop.h).
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start
@@ -36,6 +36,7 @@
 #include "host/sdl_signal_wake.h"
 #include "host/sdl_video.h"
 #include "host/sound_render_thread.h"
+#include "host/video_window.h"
 
 union SDL_Event;
 
@@ -46,6 +47,7 @@ struct SdlHostOptions : SdlVideoOptions {
   int audio_buffer_frames = SdlAudio::kDefaultBufferFrames;
   std::optional<std::filesystem::path> captures;  // the captures setting; none: the desktop's
   bool verbose = false;                           // one line on the sound device as opened
+  int video_fps = 0;  // F11's videos and --video-out: frames a second, 0 the display's own
 };
 
 class SdlHost : public Host {
@@ -74,6 +76,11 @@ class SdlHost : public Host {
 
   // The sound device, once the first picture is up and if one could be opened.
   SdlAudio* audio() { return audio_.get(); }
+  // The recordings (--video-out, F11), to be handed the mixer's output; finish() ends the one
+  // under way.
+  VideoWindow& recording() { return recording_; }
+  // Starts recording into `path` now (--video-out); one line on why when it cannot.
+  std::optional<std::string> record(const std::filesystem::path& path);
   // The window's size and full screen as they are now, to remember for the next run.
   WindowState window_state() const { return video_->state(); }
 
@@ -82,6 +89,8 @@ class SdlHost : public Host {
   void handle_pending_events();
   void handle_event(const SDL_Event& event);
   void save_screenshot();
+  // F11: starts or stops a recording.
+  void toggle_recording();
   // The captures folder's first free vemko-NNN.EXTENSION, the folder made when missing; nothing,
   // said in one line, when there is none.
   std::optional<std::filesystem::path> capture_path(const char* extension);
@@ -103,6 +112,7 @@ class SdlHost : public Host {
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SoundRenderThread> render_thread_;  // after audio_: it stops first
   bool audio_tried_ = false;
+  VideoWindow recording_;
   bool report_first_frame_ = false;
   std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
   SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes

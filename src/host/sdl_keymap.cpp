@@ -49,6 +49,7 @@ bool is_enter(SDL_Keycode keycode) { return keycode == SDLK_RETURN || keycode ==
 
 WindowCommand window_command_for(SDL_Keycode keycode, std::uint16_t modifiers) {
   if (keycode == SDLK_F12) return WindowCommand::kScreenshot;
+  if (keycode == SDLK_F11) return WindowCommand::kRecord;
   if (is_enter(keycode) && (modifiers & KMOD_ALT) != 0) return WindowCommand::kToggleFullscreen;
   return WindowCommand::kNone;
 }

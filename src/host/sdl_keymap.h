@@ -16,9 +16,10 @@
 namespace vemko::host {
 
 // The window's own keys.
-enum class WindowCommand { kNone, kToggleFullscreen, kScreenshot };
+enum class WindowCommand { kNone, kToggleFullscreen, kScreenshot, kRecord };
 
-// The window command of a key press with the modifiers held (SDL_Keymod bits): Alt+Enter, F12.
+// The window command of a key press with the modifiers held (SDL_Keymod bits): Alt+Enter, F12,
+// F11.
 WindowCommand window_command_for(SDL_Keycode keycode, std::uint16_t modifiers);
 
 // The game's key for a named key press (arrows, Home/End, PgUp/PgDn, Ins/Del, F1..F11, Enter,

@@ -79,6 +79,12 @@ SdlVideo::~SdlVideo() {
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlVideo::mark_recording(bool recording) {
+  if (!window_) return;
+  const std::string title = std::string(recording ? "[recording] " : "") + kWindowTitle;
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
 std::string SdlVideo::open_window() {
   // Left to itself SDL falls back to a window nobody sees when there is no display; only the
   // player's own SDL_VIDEODRIVER may choose such a driver.

@@ -64,6 +64,8 @@ class SdlVideo {
   void handle_event(const SDL_Event& event);
   // Switches between the window and desktop full screen.
   void toggle_fullscreen();
+  // Marks the window's title while a video is being recorded.
+  void mark_recording(bool recording);
   // The window's size as a window (before full screen, when it is full screen) and whether it is
   // full screen.
   WindowState state() const;

@@ -32,7 +32,6 @@ TEST(SdlKeymapTest, NamedKeysGiveThePcKeyboardsCodes) {
       {SDLK_F1, 0, 0, 0x3B},
       {SDLK_F5, 0, 0, 0x3F},
       {SDLK_F10, 0, 0, 0x44},
-      {SDLK_F11, 0, 0, 0x85},
       {SDLK_RETURN, 0, 13, 0x1C},
       {SDLK_KP_ENTER, 0, 13, 0x1C},
       {SDLK_ESCAPE, 0, 27, 0x01},
@@ -75,7 +74,7 @@ TEST(SdlKeymapTest, PrintableKeysAndNumLockDigitsAreLeftToTextInput) {
   EXPECT_FALSE(bios_key_for(SDLK_CAPSLOCK, 0).has_value());
 }
 
-TEST(SdlKeymapTest, AltEnterAndF12BelongToTheWindow) {
+TEST(SdlKeymapTest, AltEnterF11AndF12BelongToTheWindow) {
   struct Case {
     SDL_Keycode keycode;
     std::uint16_t modifiers;
@@ -88,6 +87,8 @@ TEST(SdlKeymapTest, AltEnterAndF12BelongToTheWindow) {
       {SDLK_RETURN, KMOD_LALT | KMOD_NUM, WindowCommand::kToggleFullscreen},
       {SDLK_F12, 0, WindowCommand::kScreenshot},
       {SDLK_F12, KMOD_LSHIFT, WindowCommand::kScreenshot},
+      {SDLK_F11, 0, WindowCommand::kRecord},
+      {SDLK_F11, KMOD_LCTRL, WindowCommand::kRecord},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(window_command_for(c.keycode, c.modifiers), c.command) << "keycode " << c.keycode;

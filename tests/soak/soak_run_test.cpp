@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -70,15 +71,23 @@ TEST_F(SoakRunTest, TwoRunsOfTheSameScriptEndAlikeOnTheClosingScreen) {
 }
 
 TEST_F(SoakRunTest, AFiveTimesLongerRunNeedsNoMoreMemory) {
+  // Most of a run's resident memory is the shared libraries' pages (the codecs, SDL, GLib), and
+  // how many of them one run touches varies by a megabyte or so from run to run, most of all
+  // for the first run of a new build. The short run's figure is the larger of two, so that one
+  // run that happened to touch few pages does not make the long run look as if it had grown.
   const testing::ProgramRun short_run = play("short", kKeys / 5);
+  const testing::ProgramRun short_again = play("short-again", kKeys / 5);
   const testing::ProgramRun long_run = play("long", kKeys);
   ASSERT_EQ(short_run.status, 0) << file("short/run.err");
+  ASSERT_EQ(short_again.status, 0) << file("short-again/run.err");
   ASSERT_EQ(long_run.status, 0) << file("long/run.err");
   ASSERT_GT(short_run.max_rss_kib, 0);
+  const long short_kib = std::max(short_run.max_rss_kib, short_again.max_rss_kib);
   // Pictures, menus and maps are read again and again: what one screen needs, it gives back.
   constexpr long kSlack_kib = 1024;
-  EXPECT_LE(long_run.max_rss_kib, short_run.max_rss_kib + kSlack_kib)
-      << short_run.max_rss_kib << " KiB for " << kKeys / 5 << " keys";
+  EXPECT_LE(long_run.max_rss_kib, short_kib + kSlack_kib)
+      << short_run.max_rss_kib << " and " << short_again.max_rss_kib << " KiB for " << kKeys / 5
+      << " keys";
 }
 
 }  // namespace

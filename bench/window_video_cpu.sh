@@ -13,25 +13,9 @@ vemko="$build/vemko"
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is needed (Debian package xdotool)" >&2; exit 1; }
 . "$here/xvfb.sh"
 
-work="$(mktemp -d)"
-cd "$work"
-"$vemko" --scale 2 /debug </dev/null >"$work/out" 2>"$work/err" &
-pid=$!
-stop_vemko() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"; }
-trap 'stop_vemko; kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$xvfb_dir"' EXIT
+. "$here/window_start.sh"
+start_window /debug
 
-window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
-[ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$work/err" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
-sleep 1
-
-cpu_ticks() {
-  local stat
-  stat="$(cat "/proc/$pid/stat")" || { echo "vemko ended early:" >&2; cat "$work/err" >&2; exit 1; }
-  stat="${stat##*) }"
-  set -- $stat
-  echo $(( ${12} + ${13} ))
-}
 # 10 s of walking: runs of 30 steps right and 30 left.
 walk() {
   local keys=()
@@ -51,7 +35,7 @@ walk
 recording=$(( $(cpu_ticks) - before ))
 xdotool key F11
 sleep 1
-grep -q "video saved as vemko-001.mp4" "$work/err" || { cat "$work/err" >&2; exit 1; }
+grep -q "video saved as .*/vemko-001.mp4" "$work/err" || { cat "$work/err" >&2; exit 1; }
 seconds="$(ffprobe -v error -select_streams v -show_entries stream=duration -of csv=p=0 vemko-001.mp4)"
 dropped="$(grep -o '[0-9]* frames of vemko-001.mp4 were dropped' "$work/err" | cut -d' ' -f1 || true)"
 awk -v p="$plain" -v r="$recording" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v d="${dropped:-0}" 'BEGIN {

@@ -16,28 +16,10 @@ command -v xdotool >/dev/null 2>&1 || { echo "xdotool is needed (Debian package 
 
 measure_s=10
 keys_per_s=20
-work="$(mktemp -d)"
-cd "$work"
-"$vemko" --scale 2 /debug </dev/null >"$work/out" 2>"$work/err" &
-pid=$!
-stop_vemko() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"; }
-trap 'stop_vemko; kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$xvfb_dir"' EXIT
-
-window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
-[ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$work/err" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
-sleep 1
+. "$here/window_start.sh"
+start_window /debug
 xdotool key F12
 sleep 0.5
-
-# utime + stime of the whole process, in clock ticks.
-cpu_ticks() {
-  local stat
-  stat="$(cat "/proc/$pid/stat")" || { echo "vemko ended early:" >&2; cat "$work/err" >&2; exit 1; }
-  stat="${stat##*) }"
-  set -- $stat
-  echo $(( ${12} + ${13} ))
-}
 
 keys=()
 for _ in $(seq $((measure_s * keys_per_s / 60 + 1))); do

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 namespace vemko::host {
@@ -53,6 +54,19 @@ bool rasterizes_in_software(SDL_Renderer* renderer) {
     if (rasterizer.find(software) != std::string_view::npos) return true;
   }
   return false;
+}
+
+// The first renderer that SDL's drivers can make for the window, tried in SDL's order; nothing,
+// with the first driver's reason as SDL's error, when none can.
+SDL_Renderer* any_renderer(SDL_Window* window) {
+  std::string first_reason;
+  const int drivers = SDL_GetNumRenderDrivers();
+  for (int index = 0; index < drivers; ++index) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, index, 0)) return renderer;
+    if (first_reason.empty()) first_reason = SDL_GetError();
+  }
+  if (!first_reason.empty()) SDL_SetError("%s", first_reason.c_str());
+  return nullptr;
 }
 
 }  // namespace
@@ -136,6 +150,9 @@ std::string SdlVideo::open_window() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   }
+  // Not every window system has window surfaces (SDL's Wayland driver has none): then any
+  // renderer SDL can make at all, in SDL's own order, OpenGL on the CPU included.
+  if (!renderer_) renderer_.reset(any_renderer(window_.get()));
   if (!renderer_) return SDL_GetError();
   SDL_RendererInfo info{};
   render_targets_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&

@@ -38,6 +38,20 @@ foreach(size 16 32 48 64 128 256)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+# The window carries the same icon inside the program (host/sdl_window_identity.h), and names
+# itself with the desktop entry's id, so that desktops pair it with its menu entry.
+set(window_icon ${CMAKE_BINARY_DIR}/window_icon/window_icon.inc)
+add_custom_command(
+  OUTPUT ${window_icon}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/window_icon
+  COMMAND vemko-icon ${CMAKE_BINARY_DIR}/game/data/spr/vemko0.spr
+          ${CMAKE_BINARY_DIR}/game/data/images/default.PAL 64 ${window_icon}
+  DEPENDS vemko-icon ${CMAKE_BINARY_DIR}/game/.built
+  COMMENT "Making the window's icon")
+target_sources(vemko_window PRIVATE ${window_icon})
+target_include_directories(vemko_window PRIVATE ${CMAKE_BINARY_DIR}/window_icon)
+target_compile_definitions(vemko_window PRIVATE VEMKO_APP_ID="${VEMKO_APP_ID}")
+
 # The manuals, with the version filled in; distributions keep them compressed. The game's option
 # list is printed from the program's own option table, the one --help comes from.
 add_executable(vemko-manual-options ${CMAKE_SOURCE_DIR}/packaging/manual_options.cpp)

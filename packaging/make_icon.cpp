@@ -1,5 +1,7 @@
 // vemko-icon FRAME.spr PALETTE.PAL SIZE OUT.png: the desktop icon, a hero frame enlarged to
 // SIZE x SIZE (a multiple of 16) pixel by pixel, its transparent pixels transparent.
+// With OUT.inc instead, the same pixels as C++ source (kIconSize, kIconRgba: RGBA rows from the
+// top), for the window to carry its icon inside the program.
 //
 // Built with the game and run at build time on the demo's own frame and world palette, so the
 // icon is always the hero the player walks with.
@@ -50,6 +52,23 @@ bool write_rgba_png(const std::vector<std::uint8_t>& rgba, int size, const char*
   return png_image_write_to_file(&image, path, 0, rgba.data(), 0, nullptr) != 0;
 }
 
+bool write_rgba_source(const std::vector<std::uint8_t>& rgba, int size, const char* path) {
+  std::FILE* file = std::fopen(path, "w");
+  if (file == nullptr) return false;
+  std::fprintf(file, "// Made by vemko-icon from the hero's standing frame.\n");
+  std::fprintf(file, "constexpr int kIconSize = %d;\n", size);
+  std::fprintf(file, "constexpr unsigned char kIconRgba[] = {");
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    std::fprintf(file, "%s%u,", i % 16 == 0 ? "\n" : "", unsigned{rgba[i]});
+  }
+  std::fprintf(file, "\n};\n");
+  return std::fclose(file) == 0;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 int fail(const std::string& why) {
   std::fprintf(stderr, "vemko-icon: %s\n", why.c_str());
   return 1;
@@ -75,7 +94,12 @@ int main(int argc, char** argv) {
   auto palette = parse_palette_file(*palette_bytes);
   if (!palette) return fail(std::string(argv[2]) + ": " + palette.error());
 
-  if (!write_rgba_png(enlarged(*frame, *palette, size / kFrameSize), size, argv[4])) {
+  const auto rgba = enlarged(*frame, *palette, size / kFrameSize);
+  if (ends_with(argv[4], ".inc")) {
+    if (!write_rgba_source(rgba, size, argv[4])) {
+      return fail(std::string(argv[4]) + ": the source cannot be written");
+    }
+  } else if (!write_rgba_png(rgba, size, argv[4])) {
     return fail(std::string(argv[4]) + ": the PNG cannot be written");
   }
   return 0;

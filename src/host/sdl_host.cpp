@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "host/captures_folder.h"
 #include "host/process_start.h"
@@ -62,6 +64,7 @@ void SdlHost::service_input() { handle_pending_events(); }
 
 std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
+  expire_message();
   if (auto ended = run_stop()) return ended;
   if (stop_) return stop_;
   if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
@@ -73,7 +76,7 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
-  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), input_.next_due_s(now_s));
+  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), host_due_s(now_s));
   {
     std::optional<SoundRenderThread::Release> released;
     if (render_thread_) released.emplace(*render_thread_);
@@ -92,6 +95,22 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   return stop_;
 }
 
+void SdlHost::show_message(std::string text) {
+  video_->show_message(draw_message(wrap_message(text, kMessageColumns, kMessageLines)));
+  message_.show(std::move(text), machine_.clock().now_s());
+}
+
+void SdlHost::expire_message() {
+  if (message_.expire(machine_.clock().now_s())) video_->show_message({});
+}
+
+std::optional<double> SdlHost::host_due_s(double now_s) const {
+  const std::optional<double> input = input_.next_due_s(now_s);
+  const std::optional<double> message = message_.ends_s();
+  if (input && message) return std::min(*input, *message);
+  return input ? input : message;
+}
+
 void SdlHost::start_audio() {
   if (audio_tried_) return;
   audio_tried_ = true;
@@ -99,6 +118,7 @@ void SdlHost::start_audio() {
   audio_ = SdlAudio::open(audio_buffer_frames_, error);
   if (!audio_) {
     std::cerr << "vemko: " << error << '\n';
+    show_message("No sound device: the game plays silent");
     return;
   }
   if (verbose_) std::cerr << "vemko: " << audio_->describe() << '\n';
@@ -113,6 +133,7 @@ void SdlHost::lose_audio(std::uint32_t device) {
   if (!audio_ || device != audio_->device_id()) return;
   std::cerr << "vemko: the sound device went away (SDL's " << audio_->driver()
             << " driver lost it); the game goes on silent\n";
+  show_message("The sound device went away: the game goes on silent");
   // The render thread first (it feeds the device), then the device; from here on the game
   // thread's own catch-up renders the sound into the other outputs alone, as without a device.
   render_thread_.reset();
@@ -166,12 +187,14 @@ std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension
   const auto folder = captures_folder(captures_setting_, error);
   if (!folder) {
     std::cerr << "vemko: " << error << "\n";
+    show_message("No captures folder: nothing is saved");
     return std::nullopt;
   }
   const auto path = free_capture_path(*folder, extension);
   if (!path) {
     std::cerr << "vemko: the captures folder " << folder->string() << " has vemko-001 to vemko-999."
               << extension << " already\n";
+    show_message("The captures folder is full: nothing is saved");
   }
   return path;
 }
@@ -183,8 +206,10 @@ void SdlHost::save_screenshot() {
   std::string failure;
   if (write_screenshot(machine_, *path, &failure)) {
     std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
+    show_message("Screenshot saved: " + path->filename().string());
   } else {
     std::cerr << "vemko: cannot write the screenshot " << failure << "\n";
+    show_message("The screenshot cannot be saved");
   }
 }
 
@@ -197,15 +222,21 @@ std::optional<std::string> SdlHost::record(const std::filesystem::path& path) {
 void SdlHost::toggle_recording() {
   if (recording_.recording()) {
     const std::filesystem::path path = recording_.path();
-    if (const auto error = recording_.stop())
+    if (const auto error = recording_.stop()) {
       std::cerr << "vemko: " << *error << "\n";
-    else
+      show_message("The video cannot be saved");
+    } else {
       std::cerr << "vemko: video saved as " << path.string() << "\n";
+      show_message("Video saved: " + path.filename().string());
+    }
   } else if (const auto path = capture_path("mp4")) {
-    if (const auto error = recording_.start(*path, machine_.clock().now_s()))
+    if (const auto error = recording_.start(*path, machine_.clock().now_s())) {
       std::cerr << "vemko: " << *error << "\n";
-    else
+      show_message("A video cannot be recorded");
+    } else {
       std::cerr << "vemko: recording a video into " << path->string() << " (F11 stops)\n";
+      show_message("Recording a video: " + path->filename().string());
+    }
   }
   video_->mark_recording(recording_.recording());
 }

@@ -16,7 +16,9 @@
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
 // (host/captures_folder.h; the first free number), F11 starts and stops vemko-NNN.mp4 beside
-// them (host/video_window.h); none reaches the game. Closing the window ends the run (Stop 0) at
+// them (host/video_window.h); none reaches the game. What the player should see happen (a
+// screenshot or video saved, the sound device missing or gone) is shown over the picture for a
+// moment as well as said on standard error. Closing the window ends the run (Stop 0) at
 // the next check point, and so do SIGINT, SIGTERM and SIGHUP (host/run_stop.h).
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
@@ -31,6 +33,7 @@
 
 #include "hardware/machine.h"
 #include "host/host.h"
+#include "host/on_screen_message.h"
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
 #include "host/sdl_signal_wake.h"
@@ -81,6 +84,9 @@ class SdlHost : public Host {
   VideoWindow& recording() { return recording_; }
   // Starts recording into `path` now (--video-out); one line on why when it cannot.
   std::optional<std::string> record(const std::filesystem::path& path);
+  // Shows `text` over the picture for a moment (host/on_screen_message.h): what the player should
+  // see happen, besides its line on standard error, which is the caller's.
+  void show_message(std::string text);
   // The window's size and full screen as they are now, to remember for the next run.
   WindowState window_state() const { return video_->state(); }
 
@@ -103,6 +109,11 @@ class SdlHost : public Host {
   // news is not ours.
   void lose_audio(std::uint32_t device);
 
+  // Takes the message away once its time is up.
+  void expire_message();
+  // The moment the input part or the message is next due, for the wait to wake at.
+  std::optional<double> host_due_s(double now_s) const;
+
   hw::Machine& machine_;
   std::unique_ptr<SdlVideo> video_;
   SdlInput input_;
@@ -114,6 +125,7 @@ class SdlHost : public Host {
   bool audio_tried_ = false;
   VideoWindow recording_;
   bool report_first_frame_ = false;
+  OnScreenMessage message_;
   std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
   SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes
 };

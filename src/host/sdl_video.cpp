@@ -9,6 +9,9 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "host/sdl_window_identity.h"
 
 namespace vemko::host {
 
@@ -93,6 +96,11 @@ SdlVideo::~SdlVideo() {
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlVideo::show_message(MessagePicture picture) {
+  message_.set(std::move(picture));
+  repaint_ = true;
+}
+
 void SdlVideo::mark_recording(bool recording) {
   if (!window_) return;
   const std::string title = std::string(recording ? "[recording] " : "") + kWindowTitle;
@@ -110,6 +118,7 @@ std::string SdlVideo::open_window() {
     if (drivers.empty()) return "no display: DISPLAY is not set";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  name_window_class();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string reason = SDL_GetError();
     if (const char* display = std::getenv("DISPLAY")) reason += std::string(", DISPLAY=") + display;
@@ -135,6 +144,7 @@ std::string SdlVideo::open_window() {
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.width, size.height, flags));
   if (!window_) return SDL_GetError();
+  set_window_icon(window_.get());
   // OpenGL drawn by the CPU costs far more for the same picture than SDL's own software renderer
   // does, and takes a tenth of a second to start; a window surface that the window system shows
   // by itself is the cheapest present there is: a shake then costs one copy of the window's
@@ -214,6 +224,7 @@ WindowState SdlVideo::state() const {
 }
 
 void SdlVideo::drop_textures() {
+  message_.drop_texture();
   prepared_.texture.reset();
   enlarged_.texture.reset();
   picture_.texture.reset();
@@ -236,6 +247,7 @@ bool SdlVideo::present_if_changed(const hw::Machine& machine) {
     prepare(render_picture(machine), largest_displacement(machine.vga().mode()), output);
   }
   draw(displacement);
+  message_.draw(renderer_.get(), rect_);
   SDL_RenderPresent(renderer_.get());
   shown_source_ = std::move(source);
   shown_displacement_ = displacement;

@@ -23,6 +23,8 @@
 
 #include "hardware/machine.h"
 #include "host/frame_render.h"
+#include "host/on_screen_message.h"
+#include "host/sdl_message_overlay.h"
 #include "host/window_layout.h"
 #include "host/window_state.h"
 
@@ -64,6 +66,9 @@ class SdlVideo {
   void handle_event(const SDL_Event& event);
   // Switches between the window and desktop full screen.
   void toggle_fullscreen();
+  // The on-screen message drawn over the picture from the next present on; an empty picture
+  // takes it away.
+  void show_message(MessagePicture picture);
   // Marks the window's title while a video is being recorded.
   void mark_recording(bool recording);
   // The window's size as a window (before full screen, when it is full screen) and whether it is
@@ -117,6 +122,7 @@ class SdlVideo {
   WindowSize shown_output_;
   WindowRect rect_;
   bool repaint_ = true;  // present again, changed or not
+  SdlMessageOverlay message_;
 
   std::optional<WindowSize> windowed_size_;  // the window's size before full screen
   WindowSize opened_size_;                   // the size it was opened with

@@ -101,6 +101,7 @@ std::vector<std::string> wrap_message(std::string_view utf8, int columns, int ma
     if (static_cast<int>(lines.size()) == max_lines && at < text.size()) {
       std::string& last = lines.back();
       last.resize(std::min(last.size(), width - std::min<std::size_t>(width, 3)));
+      while (!last.empty() && last.back() == ' ') last.pop_back();
       last += "...";
       break;
     }

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The window as a desktop and a player see it, on a virtual X server of its own:
+#  - its class (WM_CLASS) is the desktop entry's StartupWMClass, and it carries an icon
+#    (_NET_WM_ICON, the hero at 64 x 64);
+#  - F12's on-screen message is in the window (a grab of it differs from the game's frame where
+#    the message sits) but neither in a screenshot taken while it shows (it is the same picture
+#    as one taken before any message) nor in the video recorded while it shows.
+# Usage: tests/host/window_messages_test.sh BUILD_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$(cd "$1" && pwd)"
+. "$root/bench/xvfb.sh"
+work="$(mktemp -d)"
+exit_folders+=("$work")
+cd "$work"
+fail() { echo "$*" >&2; [ -f err ] && cat err >&2; exit 1; }
+
+"$build/vemko" --no-config --captures "$work/caps" --root "$build/game" \
+  --scale 1 --video-out run.mp4 </dev/null >out 2>err &
+pid=$!
+exit_pids+=("$pid")
+window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
+[ -n "$window" ] || fail "vemko's window did not appear"
+xdotool windowfocus --sync "$window"
+
+class="$(sed -n 's/^StartupWMClass=//p' "$root/packaging/vemko.desktop")"
+[ -n "$class" ] || fail "the desktop entry names no StartupWMClass"
+wm_class="$(xprop -id "$window" WM_CLASS)"
+[ "$wm_class" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ] || fail "the window's class: $wm_class"
+icon="$(xprop -id "$window" _NET_WM_ICON | head -2)"
+case "$icon" in
+  *"Icon (64 x 64)"*) ;;
+  *) fail "the window has no 64 x 64 icon: $icon" ;;
+esac
+
+# The window's pixels, and a picture file's, as 320 x 240 grey bytes.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+grab() {
+  ffmpeg -loglevel error -y -f x11grab -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
+    -frames:v 1 -vf scale=320:240:flags=neighbor -f rawvideo -pix_fmt gray "$1"
+}
+grey() {
+  ffmpeg -loglevel error -y "${@:3}" -i "$1" -frames:v 1 -vf scale=320:240:flags=neighbor \
+    -f rawvideo -pix_fmt gray "$2"
+}
+# The mean difference of two grey pictures over the band the message takes, rows 200 to 235.
+band_difference() {
+  python3 -c '
+import sys
+a, b = (open(name, "rb").read() for name in sys.argv[1:3])
+rows = range(200, 236)
+print(round(sum(abs(a[y * 320 + x] - b[y * 320 + x]) for y in rows for x in range(320)) / (len(rows) * 320), 1))
+' "$1" "$2"
+}
+
+# Past the start-up's message (no sound device on a virtual X server).
+sleep 2.5
+grab plain.grey
+xdotool key F12
+sleep 0.4
+grab during.grey
+xdotool key F12
+sleep 0.4
+# The run ends while the second message shows: the video's last frames are of that moment.
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+grep -qxF "vemko: screenshot saved as $work/caps/vemko-002.png" err || fail "no second screenshot"
+window_difference="$(band_difference plain.grey during.grey)"
+awk -v d="$window_difference" 'BEGIN { exit !(d > 20) }' ||
+  fail "the window shows no message (difference $window_difference)"
+cmp -s caps/vemko-001.png caps/vemko-002.png ||
+  fail "the screenshot taken while the message showed differs from the one before it"
+grey caps/vemko-002.png shot.grey
+grey run.mp4 last.grey -sseof -0.2
+video_difference="$(band_difference shot.grey last.grey)"
+awk -v d="$video_difference" 'BEGIN { exit !(d < 4) }' ||
+  fail "the video shows the message (difference $video_difference)"
+echo "window messages: window $window_difference, video $video_difference"

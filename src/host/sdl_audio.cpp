@@ -47,7 +47,7 @@ std::string format_name(std::uint16_t format) {
 }
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) {
+std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, double gain) {
 #ifdef VEMKO_HAVE_ALSA
   snd_lib_error_set_handler(&QuietAlsaError);
 #endif
@@ -99,6 +99,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
   const auto target = audio->fill_target_frames();
   audio->ring_ = std::make_unique<AudioRing>(kStartRingFrames);
   audio->feed_ = std::make_unique<DeviceFeed>(*audio->ring_, have.freq, target);
+  audio->gain_ = std::make_unique<GainRamp>(gain, have.freq);
   SDL_PauseAudioDevice(audio->device_, 0);
   return audio;
 }
@@ -163,6 +164,7 @@ void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
   std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                   static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
   audio->feed_->fill(samples);
+  audio->gain_->apply(samples);
 }
 
 }  // namespace vemko::host

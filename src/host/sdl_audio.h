@@ -5,7 +5,8 @@
 // The machine's side pushes the mixer's blocks into an AudioRing (host/sound_render_thread.h
 // says who renders them, and when); SDL's callback, on the audio thread, only reads that ring
 // through a DeviceFeed (host/device_feed.h), which follows the device's clock and fades out
-// and in across a dropout, and touches nothing else.
+// and in across a dropout, then scales it by the listening volume (host/gain_ramp.h), and touches
+// nothing else.
 //
 // Latency, from the DSP's 0x14 command (or a CD play request) to the speaker, with a device
 // buffer of B as opened:
@@ -45,6 +46,7 @@
 
 #include "host/audio_ring.h"
 #include "host/device_feed.h"
+#include "host/gain_ramp.h"
 
 namespace vemko::host {
 
@@ -58,7 +60,8 @@ class SdlAudio {
 
   // Opens the default audio device and starts it; nothing, with one line on why in `error`, when
   // there is none (the caller prints it, and the game goes on silent).
-  static std::unique_ptr<SdlAudio> open(int buffer_frames, std::string& error);
+  // The device plays at `gain` (set_gain) from its first sample.
+  static std::unique_ptr<SdlAudio> open(int buffer_frames, std::string& error, double gain = 1.0);
   // Only open() makes one: the key is private.
   struct Passkey {
    private:
@@ -71,6 +74,9 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
+  // The listening volume's gain (host/listening_volume.h), reached by a short ramp.
+  // Any thread.
+  void set_gain(double gain) { gain_->set_target(gain); }
   // The audio mixer's output: call from the machine's side.
   void push(std::span<const std::int16_t> stereo);
   // The layout for a device buffer of buffer_s: how often the machine's side renders while
@@ -115,6 +121,7 @@ class SdlAudio {
   std::string driver_;
   std::unique_ptr<AudioRing> ring_;
   std::unique_ptr<DeviceFeed> feed_;
+  std::unique_ptr<GainRamp> gain_;  // after the feed, in the device's callback
   std::uint32_t device_ = 0;
   bool subsystem_started_ = false;
 };

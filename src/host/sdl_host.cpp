@@ -55,7 +55,8 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
       audio_buffer_frames_(options.audio_buffer_frames),
       captures_setting_(options.captures),
       verbose_(options.verbose),
-      recording_(options.video_fps) {
+      recording_(options.video_fps),
+      volume_(options.volume_percent, options.muted) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
 }
@@ -115,7 +116,7 @@ void SdlHost::start_audio() {
   if (audio_tried_) return;
   audio_tried_ = true;
   std::string error;
-  audio_ = SdlAudio::open(audio_buffer_frames_, error);
+  audio_ = SdlAudio::open(audio_buffer_frames_, error, volume_.gain());
   if (!audio_) {
     std::cerr << "vemko: " << error << '\n';
     show_message("No sound device: the game plays silent");
@@ -167,7 +168,8 @@ void SdlHost::handle_event(const SDL_Event& event) {
     default:
       break;
   }
-  switch (input_.handle_event(event, machine_.clock().now_s())) {
+  const WindowCommand command = input_.handle_event(event, machine_.clock().now_s());
+  switch (command) {
     case WindowCommand::kToggleFullscreen:
       video_->toggle_fullscreen();
       break;
@@ -177,9 +179,22 @@ void SdlHost::handle_event(const SDL_Event& event) {
     case WindowCommand::kRecord:
       toggle_recording();
       break;
+    case WindowCommand::kVolumeDown:
+    case WindowCommand::kVolumeUp:
+    case WindowCommand::kMute:
+      change_volume(command);
+      break;
     case WindowCommand::kNone:
       break;
   }
+}
+
+void SdlHost::change_volume(WindowCommand command) {
+  if (command == WindowCommand::kVolumeDown) volume_.lower();
+  if (command == WindowCommand::kVolumeUp) volume_.raise();
+  if (command == WindowCommand::kMute) volume_.toggle_mute();
+  if (audio_) audio_->set_gain(volume_.gain());
+  show_message(volume_.describe());
 }
 
 std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension) {

@@ -33,6 +33,7 @@
 
 #include "hardware/machine.h"
 #include "host/host.h"
+#include "host/listening_volume.h"
 #include "host/on_screen_message.h"
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
@@ -51,6 +52,8 @@ struct SdlHostOptions : SdlVideoOptions {
   std::optional<std::filesystem::path> captures;  // the captures setting; none: the desktop's
   bool verbose = false;                           // one line on the sound device as opened
   int video_fps = 0;  // F11's videos and --video-out: frames a second, 0 the display's own
+  int volume_percent = ListeningVolume::kDefaultPercent;  // the listening volume, 0 to 100
+  bool muted = false;
 };
 
 class SdlHost : public Host {
@@ -100,6 +103,8 @@ class SdlHost : public Host {
   // The captures folder's first free vemko-NNN.EXTENSION, the folder made when missing; nothing,
   // said in one line, when there is none.
   std::optional<std::filesystem::path> capture_path(const char* extension);
+  // The volume keys: the change applied to the device, and shown.
+  void change_volume(WindowCommand command);
   // Says how long start-up took and ends the run, for the first-frame benchmark.
   void report_first_frame();
   // Opens the sound device, once, and starts rendering for it while the game sleeps; without
@@ -125,6 +130,7 @@ class SdlHost : public Host {
   bool audio_tried_ = false;
   VideoWindow recording_;
   bool report_first_frame_ = false;
+  ListeningVolume volume_;
   OnScreenMessage message_;
   std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
   SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes

@@ -16,7 +16,15 @@
 namespace vemko::host {
 
 // The window's own keys.
-enum class WindowCommand { kNone, kToggleFullscreen, kScreenshot, kRecord };
+enum class WindowCommand {
+  kNone,
+  kToggleFullscreen,
+  kScreenshot,
+  kRecord,
+  kVolumeDown,
+  kVolumeUp,
+  kMute
+};
 
 // The window command of a key press with the modifiers held (SDL_Keymod bits): Alt+Enter, F12,
 // F11.

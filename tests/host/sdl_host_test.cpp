@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
+#include <vector>
 
 #include "hardware/machine.h"
 #include "support/virtual_gamepad.h"
@@ -65,6 +69,24 @@ class SdlHostTest : public ::testing::Test {
   hw::Machine machine_{clock_};
   std::unique_ptr<SdlHost> host_;
   fs::path dir_, old_dir_;
+};
+
+// SDL's disk driver, which always opens, into the test's folder; the old choice back after.
+struct DiskDriver {
+  explicit DiskDriver(const fs::path& file) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+  ~DiskDriver() {
+    if (old_) {
+      setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+    } else {
+      unsetenv("SDL_AUDIODRIVER");
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+  std::optional<std::string> old_;
 };
 
 TEST_F(SdlHostTest, WindowEventsBecomeBiosKeysWithAPcsCodes) {
@@ -139,23 +161,7 @@ TEST_F(SdlHostTest, AGamepadPluggedInAfterTheFirstPictureTypesAndRepeatsItsDirec
 // SDL's news that a sound device went away lets go of the window's device when it names that
 // device, with one line, and the game goes on; a capture device or another output is not ours.
 TEST_F(SdlHostTest, TheSoundDeviceGoingAwayIsSaidOnceAndTheGameGoesOnSilent) {
-  // SDL's disk driver, which always opens, into the test's folder; the old choice back after.
-  struct DiskDriver {
-    explicit DiskDriver(const fs::path& file) {
-      if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-      setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    }
-    ~DiskDriver() {
-      if (old_) {
-        setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
-      } else {
-        unsetenv("SDL_AUDIODRIVER");
-      }
-      unsetenv("SDL_DISKAUDIOFILE");
-    }
-    std::optional<std::string> old_;
-  } driver(dir_ / "sound.raw");
+  DiskDriver driver(dir_ / "sound.raw");
   host_->wait({0.0, false});  // the first picture: the device opens
   ASSERT_NE(host_->audio(), nullptr);
   ::testing::internal::CaptureStderr();
@@ -180,6 +186,47 @@ TEST_F(SdlHostTest, TheSoundDeviceGoingAwayIsSaidOnceAndTheGameGoesOnSilent) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "vemko: the sound device went away (SDL's disk driver lost it); the game goes on "
             "silent\n");
+}
+
+TEST_F(SdlHostTest, TheListeningVolumeScalesTheDevicesSoundAndNotTheGames) {
+  // A steady level handed to the device through SDL's disk driver, which writes what it plays;
+  // the loudest sample it played, at each volume.
+  struct Case {
+    int percent;
+    bool muted;
+    int loudest;
+  };
+  constexpr std::int16_t kLevel = 16000;
+  const Case cases[] = {{100, false, kLevel}, {50, false, kLevel / 8}, {100, true, 0}};
+  for (const Case& c : cases) {
+    host_.reset();
+    const fs::path played = dir_ / ("sound-" + std::to_string(c.percent) + ".raw");
+    std::vector<std::int16_t> heard;
+    {
+      DiskDriver driver(played);
+      SdlHostOptions options;
+      options.scale = 1;
+      options.volume_percent = c.percent;
+      options.muted = c.muted;
+      std::string error;
+      host_ = SdlHost::create(machine_, options, error);
+      ASSERT_NE(host_, nullptr) << error;
+      host_->wait({0.0, false});  // the first picture: the device opens
+      ASSERT_NE(host_->audio(), nullptr);
+      // A third of a second, more than the feed waits for before it plays.
+      const std::vector<std::int16_t> block(2 * 441, kLevel);
+      for (int i = 0; i < 33; ++i) host_->audio()->push(block);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      host_.reset();  // the device closes its file
+    }
+    std::ifstream file(played, std::ios::binary);
+    std::int16_t sample = 0;
+    int loudest = 0;
+    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
+      loudest = std::max(loudest, std::abs(int{sample}));
+    }
+    EXPECT_NEAR(loudest, c.loudest, 1 + c.loudest / 100) << c.percent << (c.muted ? " muted" : "");
+  }
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {

@@ -327,6 +327,44 @@ DISC_TONE_HZ = 441.0
 DISC_TONE_AMPLITUDE = 8000
 
 
+def check_volume(checks, browser, base):
+    """The volume keys, with the page's sound running: Alt+Minus lowers, Alt+M mutes, each
+    shown, the gain node following in a ramp, the game not given the key; the next visit keeps
+    the volume."""
+    def alt_key(code, key):
+        for kind in ("keyDown", "keyUp"):
+            browser.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                    "modifiers": 1})
+    open_page(browser, page_address(base, volume="1"))
+    # The player's first key starts the page's sound.
+    shown = press_and_settle(browser, browser.evaluate("window.vemkoPage.readFrame()"), "Enter")
+    start = browser.evaluate("window.vemkoVolume.state()")
+    alt_key("Minus", "-")
+    alt_key("Minus", "-")
+    time.sleep(0.3)
+    lowered = browser.evaluate("window.vemkoVolume.state()")
+    said = browser.evaluate("document.getElementById('message').textContent")
+    checks.check(start["percent"] == 100 and lowered["percent"] == 80 and
+                 abs(lowered["nodeGain"] - 0.512) < 0.005 and said == "Volume 80%",
+                 "Alt+Minus twice lowers the page's volume to 80 %, its gain to 0.512, and says so",
+                 "%r, %r, %r" % (start, lowered, said))
+    alt_key("KeyM", "m")
+    time.sleep(0.3)
+    muted = browser.evaluate("window.vemkoVolume.state()")
+    button = browser.evaluate("document.getElementById('mute').textContent")
+    checks.check(muted["muted"] and muted["nodeGain"] == 0 and button == "Unmute",
+                 "Alt+M mutes the page", "%r, %r" % (muted, button))
+    frame = browser.evaluate("window.vemkoPage.readFrame()")
+    checks.check(frame["rgba"] == shown["rgba"] and
+                 browser.evaluate("window.vemkoPage.messages.length") == 0,
+                 "the volume keys never reach the game")
+    open_page(browser, page_address(base, volume="again"))
+    kept = browser.evaluate("window.vemkoVolume.state()")
+    checks.check(kept["percent"] == 80 and kept["muted"],
+                 "the next visit keeps the volume and the mute", repr(kept))
+    browser.evaluate("localStorage.removeItem('vemko.volume')")
+
+
 def disc_tracks(web):
     """The disc's track files, in the order of the tracks, with each one's sectors, as the page's
     disc table names them."""
@@ -763,7 +801,7 @@ def page_folder(web, folder, game_root=None, packager=None, resampler=True):
         if name.endswith(".gz"):
             continue
         if (name.startswith("vemko") and name != "vemko-game.data"
-                or name in ("index.html", "sound_worklet.js") or name.endswith(".opus")
+                or name in ("index.html", "sound_worklet.js", "page_volume.js") or name.endswith(".opus")
                 or resampler and name.startswith("speex-resampler")):
             shutil.copy(os.path.join(web, name), folder)
     if game_root is not None:
@@ -1047,6 +1085,7 @@ def main():
                          {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
 
             check_touch_and_pad(checks, browser, base, expected)
+            check_volume(checks, browser, base)
 
         with serve(bare) as base:
             finished, shots = run_script(browser, base, SCRIPT)

@@ -9,6 +9,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 cmake "$here/build" >/dev/null
 status=0
 cd "$here/build"
+# Without a terminal on a display, a start that fails would wait in a message box for a player.
+export VEMKO_NO_MESSAGE_BOX=1
 # The window's tests need a display: without one, they get a virtual X server of their own.
 if [ -z "${DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" || status=1

@@ -19,6 +19,7 @@
 #include "host/key_script.h"
 #include "host/run_stop.h"
 #include "host/sdl_host.h"
+#include "host/sdl_start_failure.h"
 #include "host/settings_file.h"
 #include "host/shot_folder.h"
 #include "host/trace_writer.h"
@@ -79,10 +80,12 @@ int run_game(const host::HostOptions& options) {
   const fs::path root = run::game_root(options.root, demos, std::nullopt, &problem);
   if (!problem.empty()) {
     std::cerr << "vemko: " << problem << "\n";
+    host::show_start_failure(problem, options.headless);
     return 2;
   }
   if (const auto wrong = run::directory_problem(root)) {
     std::cerr << "vemko: the game directory " << *wrong << "\n";
+    host::show_start_failure("the game directory " + *wrong, options.headless);
     return 2;
   }
 
@@ -212,6 +215,7 @@ int run_game(const host::HostOptions& options) {
     auto sdl = host::SdlHost::create(machine, window_options, error);
     if (!sdl) {
       std::cerr << "vemko: " << error << "\n";
+      host::show_start_failure(error, false);
       return 1;
     }
     window = sdl.get();
@@ -317,6 +321,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) {
     std::cerr << "vemko: " << parsed.error << "\n";
     if (parsed.bad_command_line) std::cerr << "\n" << host::usage_text();
+    host::show_start_failure(parsed.error, host::asks_for_headless(arguments));
     return 2;
   }
   if (parsed.options.help) {

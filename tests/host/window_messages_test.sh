@@ -4,7 +4,10 @@
 #    (_NET_WM_ICON, the hero at 64 x 64);
 #  - F12's on-screen message is in the window (a grab of it differs from the game's frame where
 #    the message sits) but neither in a screenshot taken while it shows (it is the same picture
-#    as one taken before any message) nor in the video recorded while it shows.
+#    as one taken before any message) nor in the video recorded while it shows;
+#  - a start that fails on a bad settings line, with standard error not a terminal (as from the
+#    desktop's menu), shows its line in a message box that waits for the player, and says it on
+#    standard error too; a headless start shows no box.
 # Usage: tests/host/window_messages_test.sh BUILD_DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -77,4 +80,25 @@ grey run.mp4 last.grey -sseof -0.2
 video_difference="$(band_difference shot.grey last.grey)"
 awk -v d="$video_difference" 'BEGIN { exit !(d < 4) }' ||
   fail "the video shows the message (difference $video_difference)"
-echo "window messages: window $window_difference, video $video_difference"
+
+printf 'scale = banana\n' >bad.conf
+unset VEMKO_NO_MESSAGE_BOX
+line="vemko: bad.conf:1: --scale takes a whole number from 1 to 16, not 'banana'"
+status=0
+timeout 10 "$build/vemko" --config bad.conf --headless </dev/null 2>err || status=$?
+[ "$status" = 2 ] && grep -qxF "$line" err || fail "a headless bad start: status $status"
+"$build/vemko" --config bad.conf </dev/null 2>err &
+pid=$!
+exit_pids+=("$pid")
+# SDL's box names no process: it is found by its title, the only window on this server now.
+box="$(timeout 10 xdotool search --sync --name "^The Adventures of Vemko Brane Demo\$" | head -1)" ||
+  true
+[ -n "$box" ] || fail "no message box for the failed start"
+kill -0 "$pid" 2>/dev/null || fail "the failed start did not wait for its box"
+grep -qxF "$line" err || fail "the failed start's line is not on standard error"
+xdotool windowfocus --sync "$box" key Return
+status=0
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || status=$?
+[ "$status" = 2 ] || fail "the failed start ended with status $status once its box closed"
+echo "window messages: window $window_difference, video $video_difference; a failed start's box"

@@ -49,9 +49,10 @@ inline std::string read_file(const std::filesystem::path& path) {
   return s.str();
 }
 
-// This process's environment with `options` applied, as "NAME=value" strings.
+// This process's environment with `options` applied, as "NAME=value" strings. A start that
+// fails never waits in a message box for a player who is not there.
 inline std::vector<std::string> program_environment(const RunOptions& options) {
-  std::vector<std::string> environment;
+  std::vector<std::string> environment{"VEMKO_NO_MESSAGE_BOX=1"};
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
     const std::string name = variable.substr(0, variable.find('='));

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,13 @@ int run_game(const host::HostOptions& options) {
       options.headless ? std::optional<double>(options.clock_start_s) : std::nullopt,
       hw::MachineConfig{options.sound_card, options.cd_extension});
   hw::Machine& machine = game_run.machine();
+  // Shown in the window too, once it is open: the game then plays without its music.
+  bool disc_missing = false;
   if (const auto disc_path = run::disc_image(options.cd, demos)) {
-    if (const auto error = game_run.insert_disc(media::open_disc_image(*disc_path)))
+    if (const auto error = game_run.insert_disc(media::open_disc_image(*disc_path))) {
       std::cerr << "vemko: " << *error << "\n";
+      disc_missing = true;
+    }
   }
 
   if (options.audio_out) {
@@ -219,6 +224,7 @@ int run_game(const host::HostOptions& options) {
       return 1;
     }
     window = sdl.get();
+    if (disc_missing) window->show_message("No music disc: the game plays without its music");
     if (options.video_out) {
       if (const auto refused = window->record(*options.video_out)) {
         std::cerr << "vemko: " << *refused << "\n";

@@ -60,15 +60,33 @@ std::string to_cp437(std::string_view utf8) {
 
 }  // namespace
 
-void OnScreenMessage::show(std::string text, double now_s) {
-  text_ = std::move(text);
-  ends_s_ = now_s + kShownFor_s;
-  ++serial_;
+void OnScreenMessage::show(MessageTopic topic, std::string text, double now_s) {
+  if (!text_ || topic_ == topic) {
+    text_ = std::move(text);
+    topic_ = topic;
+    ends_s_ = now_s + kShownFor_s;
+    ++serial_;
+    return;
+  }
+  for (Waiting& waiting : waiting_) {
+    if (waiting.topic == topic) {
+      waiting.text = std::move(text);
+      return;
+    }
+  }
+  waiting_.push_back({topic, std::move(text)});
 }
 
-bool OnScreenMessage::expire(double now_s) {
+bool OnScreenMessage::update(double now_s) {
   if (!text_ || now_s < ends_s_) return false;
   text_.reset();
+  if (!waiting_.empty()) {
+    text_ = std::move(waiting_.front().text);
+    topic_ = waiting_.front().topic;
+    ends_s_ = now_s + kShownFor_s;
+    waiting_.erase(waiting_.begin());
+  }
+  ++serial_;
   return true;
 }
 

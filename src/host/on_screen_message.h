@@ -1,6 +1,6 @@
 #pragma once
 // A short message the host shows the player over the picture (a screenshot saved, a video begun,
-// the sound gone, the volume): about two seconds, then gone; a newer one takes its place at once.
+// the sound gone, the volume): about two seconds each, then gone.
 // It is the host's, not the game's: it is drawn over the window at present time only, and never
 // reaches the display memory, a screenshot or a video.
 //
@@ -19,23 +19,37 @@
 
 namespace vemko::host {
 
+// What a message is about. A newer message on the same topic takes the older one's place at once
+// (the volume pressed five times shows the last volume, not five messages in turn); one on
+// another topic waits for the one shown to have had its time, so that none is missed (the
+// start-up's notices and the missing sound device).
+enum class MessageTopic { kNotice, kSound, kCapture, kVolume };
+
 class OnScreenMessage {
  public:
   static constexpr double kShownFor_s = 2.0;
 
-  // Shows `text` from now_s for kShownFor_s, in place of any message shown before.
-  void show(std::string text, double now_s);
-  // Ends the message whose time is up by now_s; true when that ended one.
-  bool expire(double now_s);
+  // Shows `text` from now_s for kShownFor_s, or after the messages of other topics before it.
+  void show(MessageTopic topic, std::string text, double now_s);
+  // Ends the message whose time is up by now_s and shows the next one waiting, if any; true
+  // when what is shown changed.
+  bool update(double now_s);
   // The message shown, if any, and when it ends.
   const std::optional<std::string>& text() const { return text_; }
   std::optional<double> ends_s() const;
-  // Counts every show, so that a part that draws the message knows when to draw it anew.
+  // Counts every change of what is shown, so that a part that draws the message knows when to
+  // draw it anew.
   std::uint64_t serial() const { return serial_; }
 
  private:
+  struct Waiting {
+    MessageTopic topic;
+    std::string text;
+  };
   std::optional<std::string> text_;
+  MessageTopic topic_ = MessageTopic::kNotice;
   double ends_s_ = 0;
+  std::vector<Waiting> waiting_;
   std::uint64_t serial_ = 0;
 };
 

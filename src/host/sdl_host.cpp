@@ -65,7 +65,7 @@ void SdlHost::service_input() { handle_pending_events(); }
 
 std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
-  expire_message();
+  update_message();
   if (auto ended = run_stop()) return ended;
   if (stop_) return stop_;
   if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
@@ -96,13 +96,18 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   return stop_;
 }
 
-void SdlHost::show_message(std::string text) {
-  video_->show_message(draw_message(wrap_message(text, kMessageColumns, kMessageLines)));
-  message_.show(std::move(text), machine_.clock().now_s());
+void SdlHost::show_message(std::string text, MessageTopic topic) {
+  message_.show(topic, std::move(text), machine_.clock().now_s());
+  update_message();
 }
 
-void SdlHost::expire_message() {
-  if (message_.expire(machine_.clock().now_s())) video_->show_message({});
+void SdlHost::update_message() {
+  message_.update(machine_.clock().now_s());
+  if (message_.serial() == drawn_message_) return;
+  drawn_message_ = message_.serial();
+  const auto& text = message_.text();
+  video_->show_message(text ? draw_message(wrap_message(*text, kMessageColumns, kMessageLines))
+                            : MessagePicture{});
 }
 
 std::optional<double> SdlHost::host_due_s(double now_s) const {
@@ -119,7 +124,7 @@ void SdlHost::start_audio() {
   audio_ = SdlAudio::open(audio_buffer_frames_, error, volume_.gain());
   if (!audio_) {
     std::cerr << "vemko: " << error << '\n';
-    show_message("No sound device: the game plays silent");
+    show_message("No sound device: the game plays silent", MessageTopic::kSound);
     return;
   }
   if (verbose_) std::cerr << "vemko: " << audio_->describe() << '\n';
@@ -134,7 +139,7 @@ void SdlHost::lose_audio(std::uint32_t device) {
   if (!audio_ || device != audio_->device_id()) return;
   std::cerr << "vemko: the sound device went away (SDL's " << audio_->driver()
             << " driver lost it); the game goes on silent\n";
-  show_message("The sound device went away: the game goes on silent");
+  show_message("The sound device went away: the game goes on silent", MessageTopic::kSound);
   // The render thread first (it feeds the device), then the device; from here on the game
   // thread's own catch-up renders the sound into the other outputs alone, as without a device.
   render_thread_.reset();
@@ -194,7 +199,7 @@ void SdlHost::change_volume(WindowCommand command) {
   if (command == WindowCommand::kVolumeUp) volume_.raise();
   if (command == WindowCommand::kMute) volume_.toggle_mute();
   if (audio_) audio_->set_gain(volume_.gain());
-  show_message(volume_.describe());
+  show_message(volume_.describe(), MessageTopic::kVolume);
 }
 
 std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension) {
@@ -202,14 +207,14 @@ std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension
   const auto folder = captures_folder(captures_setting_, error);
   if (!folder) {
     std::cerr << "vemko: " << error << "\n";
-    show_message("No captures folder: nothing is saved");
+    show_message("No captures folder: nothing is saved", MessageTopic::kCapture);
     return std::nullopt;
   }
   const auto path = free_capture_path(*folder, extension);
   if (!path) {
     std::cerr << "vemko: the captures folder " << folder->string() << " has vemko-001 to vemko-999."
               << extension << " already\n";
-    show_message("The captures folder is full: nothing is saved");
+    show_message("The captures folder is full: nothing is saved", MessageTopic::kCapture);
   }
   return path;
 }
@@ -221,10 +226,10 @@ void SdlHost::save_screenshot() {
   std::string failure;
   if (write_screenshot(machine_, *path, &failure)) {
     std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
-    show_message("Screenshot saved: " + path->filename().string());
+    show_message("Screenshot saved: " + path->filename().string(), MessageTopic::kCapture);
   } else {
     std::cerr << "vemko: cannot write the screenshot " << failure << "\n";
-    show_message("The screenshot cannot be saved");
+    show_message("The screenshot cannot be saved", MessageTopic::kCapture);
   }
 }
 
@@ -239,18 +244,18 @@ void SdlHost::toggle_recording() {
     const std::filesystem::path path = recording_.path();
     if (const auto error = recording_.stop()) {
       std::cerr << "vemko: " << *error << "\n";
-      show_message("The video cannot be saved");
+      show_message("The video cannot be saved", MessageTopic::kCapture);
     } else {
       std::cerr << "vemko: video saved as " << path.string() << "\n";
-      show_message("Video saved: " + path.filename().string());
+      show_message("Video saved: " + path.filename().string(), MessageTopic::kCapture);
     }
   } else if (const auto path = capture_path("mp4")) {
     if (const auto error = recording_.start(*path, machine_.clock().now_s())) {
       std::cerr << "vemko: " << *error << "\n";
-      show_message("A video cannot be recorded");
+      show_message("A video cannot be recorded", MessageTopic::kCapture);
     } else {
       std::cerr << "vemko: recording a video into " << path->string() << " (F11 stops)\n";
-      show_message("Recording a video: " + path->filename().string());
+      show_message("Recording a video: " + path->filename().string(), MessageTopic::kCapture);
     }
   }
   video_->mark_recording(recording_.recording());

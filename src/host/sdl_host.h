@@ -89,7 +89,7 @@ class SdlHost : public Host {
   std::optional<std::string> record(const std::filesystem::path& path);
   // Shows `text` over the picture for a moment (host/on_screen_message.h): what the player should
   // see happen, besides its line on standard error, which is the caller's.
-  void show_message(std::string text);
+  void show_message(std::string text, MessageTopic topic = MessageTopic::kNotice);
   // The window's size and full screen as they are now, to remember for the next run.
   WindowState window_state() const { return video_->state(); }
 
@@ -114,8 +114,8 @@ class SdlHost : public Host {
   // news is not ours.
   void lose_audio(std::uint32_t device);
 
-  // Takes the message away once its time is up.
-  void expire_message();
+  // Moves the message on once its time is up, and has the window draw what is shown now.
+  void update_message();
   // The moment the input part or the message is next due, for the wait to wake at.
   std::optional<double> host_due_s(double now_s) const;
 
@@ -132,8 +132,9 @@ class SdlHost : public Host {
   bool report_first_frame_ = false;
   ListeningVolume volume_;
   OnScreenMessage message_;
-  std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
-  SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes
+  std::uint64_t drawn_message_ = 0;  // the message's serial as the window has it
+  std::optional<Stop> stop_;         // the window was closed: the run ends at the next check point
+  SdlSignalWake signal_wake_;        // last: it stops watching before the rest goes
 };
 
 }  // namespace vemko::host

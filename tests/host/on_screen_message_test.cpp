@@ -1,6 +1,7 @@
-// The host's on-screen message: shown for two seconds and replaced by a newer one, wrapped to the
-// game's text columns, drawn in the VGA's 8 x 8 font inside the menus' double-line frame, and
-// placed over the bottom of the frame's rectangle at the screen's whole enlargement.
+// The host's on-screen message: shown for two seconds, replaced by a newer one on its topic and
+// followed by those on others; wrapped to the game's text columns, drawn in the VGA's 8 x 8 font
+// inside the menus' double-line frame, and placed over the bottom of the frame's rectangle at the
+// screen's whole enlargement.
 
 #include "host/on_screen_message.h"
 
@@ -14,29 +15,53 @@
 namespace vemko::host {
 namespace {
 
-TEST(OnScreenMessageTest, ShowsForTwoSecondsAndANewerMessageTakesItsPlace) {
+TEST(OnScreenMessageTest, ShowsForTwoSecondsThenGoes) {
   OnScreenMessage message;
   EXPECT_FALSE(message.text());
   EXPECT_FALSE(message.ends_s());
-  EXPECT_FALSE(message.expire(100.0));
+  EXPECT_FALSE(message.update(100.0));
 
-  message.show("Screenshot saved: vemko-001.png", 10.0);
+  message.show(MessageTopic::kCapture, "Screenshot saved: vemko-001.png", 10.0);
+  const auto serial = message.serial();
   ASSERT_TRUE(message.text());
   EXPECT_EQ(*message.text(), "Screenshot saved: vemko-001.png");
   EXPECT_DOUBLE_EQ(*message.ends_s(), 12.0);
-  EXPECT_FALSE(message.expire(11.99));
-  EXPECT_TRUE(message.text());
-
-  // A newer message starts its own two seconds.
-  const auto serial = message.serial();
-  message.show("Volume 90%", 11.5);
+  EXPECT_FALSE(message.update(11.99));
+  EXPECT_EQ(message.serial(), serial);
+  EXPECT_TRUE(message.update(12.0));
   EXPECT_NE(message.serial(), serial);
-  EXPECT_EQ(*message.text(), "Volume 90%");
-  EXPECT_FALSE(message.expire(12.5));
-  EXPECT_TRUE(message.expire(13.5));
   EXPECT_FALSE(message.text());
   EXPECT_FALSE(message.ends_s());
-  EXPECT_FALSE(message.expire(14.0));  // it ended once
+  EXPECT_FALSE(message.update(14.0));  // it ended once
+}
+
+TEST(OnScreenMessageTest, ANewerMessageOnTheTopicReplacesItAndOthersWaitTheirTurn) {
+  OnScreenMessage message;
+  // The start-up's notice, then the missing sound device, then three volume presses.
+  message.show(MessageTopic::kNotice, "The game folder lacks data/wavs", 0.0);
+  message.show(MessageTopic::kSound, "No sound device: the game plays silent", 0.5);
+  message.show(MessageTopic::kVolume, "Volume 90%", 1.0);
+  message.show(MessageTopic::kVolume, "Volume 80%", 1.2);
+  EXPECT_EQ(*message.text(), "The game folder lacks data/wavs");
+  EXPECT_DOUBLE_EQ(*message.ends_s(), 2.0);
+
+  // Each waiting message gets its own two seconds from when it is shown, in order; the volume's
+  // is its latest.
+  EXPECT_TRUE(message.update(2.1));
+  EXPECT_EQ(*message.text(), "No sound device: the game plays silent");
+  EXPECT_DOUBLE_EQ(*message.ends_s(), 4.1);
+  // A newer message on the topic shown takes its place at once, with two seconds of its own.
+  message.show(MessageTopic::kSound, "The sound device went away: the game goes on silent", 3.0);
+  EXPECT_EQ(*message.text(), "The sound device went away: the game goes on silent");
+  EXPECT_DOUBLE_EQ(*message.ends_s(), 5.0);
+  EXPECT_FALSE(message.update(4.5));
+  EXPECT_TRUE(message.update(5.0));
+  EXPECT_EQ(*message.text(), "Volume 80%");
+  message.show(MessageTopic::kVolume, "Volume 70%", 5.5);
+  EXPECT_EQ(*message.text(), "Volume 70%");
+  EXPECT_DOUBLE_EQ(*message.ends_s(), 7.5);
+  EXPECT_TRUE(message.update(7.5));
+  EXPECT_FALSE(message.text());
 }
 
 TEST(OnScreenMessageTest, WrapsAtBlanksToTheColumnsAndTheLines) {

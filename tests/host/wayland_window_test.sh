@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The window under Wayland: GNOME's own compositor (mutter, headless, one virtual monitor, no
 # graphics device) with its runtime folder and D-Bus session of the test's own, and SDL's wayland
-# driver, no X server in reach. The window opens and presents its first picture, then plays for
-# two seconds into a video until a SIGTERM ends the run with every output whole (status 143,
-# 128 + the signal's number).
+# driver, no X server in reach. The window opens, names itself with the desktop entry's app id and
+# presents its first picture, then plays for two seconds into a video until a SIGTERM ends the run
+# with every output whole (status 143, 128 + the signal's number).
 # Usage: tests/host/wayland_window_test.sh VEMKO GAME_DIR
 #        (exit 77: mutter or dbus-daemon is missing; the test skips)
 set -euo pipefail
 vemko="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 game="$(cd "$2" && pwd)"
+desktop_entry="$(cd "$(dirname "$0")/../../packaging" && pwd)/vemko.desktop"
 for tool in mutter dbus-daemon ffprobe; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: no $tool (scripts/setup.sh --tests)"; exit 77; }
 done
@@ -51,10 +52,15 @@ for _ in $(seq 100); do [ -S "runtime/$display" ] && break; sleep 0.1; done
 [ -S "runtime/$display" ] || fail "mutter did not start"
 export WAYLAND_DISPLAY="$display" SDL_VIDEODRIVER=wayland
 
-# The first picture presented: the window opened with a renderer that draws.
-VEMKO_REPORT_FIRST_FRAME=1 timeout 20 "$vemko" --no-config --root "$game" --scale 2 \
-  </dev/null 2>vemko.err || fail "the window did not open under Wayland"
+# The first picture presented: the window opened with a renderer that draws. The client
+# library's log of its requests shows the app id the window gave the compositor: the desktop
+# entry's, which the shell pairs the window with its launcher by.
+WAYLAND_DEBUG=client VEMKO_REPORT_FIRST_FRAME=1 timeout 20 "$vemko" --no-config --root "$game" \
+  --scale 2 </dev/null 2>vemko.err || fail "the window did not open under Wayland"
 grep -q "^first frame after [0-9]* ms$" vemko.err || fail "no first frame under Wayland"
+class="$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")"
+[ -n "$class" ] || fail "the desktop entry names no StartupWMClass"
+grep -qF "set_app_id(\"$class\")" vemko.err || fail "the window's app id is not \"$class\""
 
 # Two seconds of play, ended as a desktop ends a program.
 "$vemko" --no-config --root "$game" --scale 2 --video-out run.mp4 </dev/null 2>vemko.err &

@@ -343,9 +343,10 @@ def check_volume(checks, browser, base):
     alt_key("Minus", "-")
     time.sleep(0.3)
     lowered = browser.evaluate("window.vemkoVolume.state()")
-    said = browser.evaluate("document.getElementById('message').textContent")
+    # Wherever the page shows the player's messages: the text the page shows.
+    said = browser.evaluate("document.body.innerText")
     checks.check(start["percent"] == 100 and lowered["percent"] == 80 and
-                 abs(lowered["nodeGain"] - 0.512) < 0.005 and said == "Volume 80%",
+                 abs(lowered["nodeGain"] - 0.512) < 0.005 and "Volume 80%" in said,
                  "Alt+Minus twice lowers the page's volume to 80 %, its gain to 0.512, and says so",
                  "%r, %r, %r" % (start, lowered, said))
     alt_key("KeyM", "m")

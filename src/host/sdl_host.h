@@ -16,10 +16,12 @@
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
 // (host/captures_folder.h; the first free number), F11 starts and stops vemko-NNN.mp4 beside
-// them (host/video_window.h); none reaches the game. What the player should see happen (a
-// screenshot or video saved, the sound device missing or gone) is shown over the picture for a
-// moment as well as said on standard error. Closing the window ends the run (Stop 0) at
-// the next check point, and so do SIGINT, SIGTERM and SIGHUP (host/run_stop.h).
+// them (host/video_window.h); the volume keys lower, raise and mute the device's sound
+// (host/listening_volume.h); none reaches the game. What the player should see happen (a
+// screenshot or video saved, the sound device missing or gone, the volume) is shown over the
+// picture for a moment (host/on_screen_message.h) as well as said on standard error. Closing the
+// window ends the run (Stop 0) at the next check point, and so do SIGINT, SIGTERM and SIGHUP
+// (host/run_stop.h).
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start

@@ -85,6 +85,9 @@ class SdlHost : public Host {
 
   // The sound device, once the first picture is up and if one could be opened.
   SdlAudio* audio() { return audio_.get(); }
+  // The thread that renders the sound while the game thread lets go of the machine; there is one
+  // while there is a sound device.
+  const SoundRenderThread* render_thread() const { return render_thread_.get(); }
   // The recordings (--video-out, F11), to be handed the mixer's output; finish() ends the one
   // under way.
   VideoWindow& recording() { return recording_; }

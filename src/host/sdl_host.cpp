@@ -76,12 +76,12 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   // The window's work runs from this copy, with the machine let go of: the render thread keeps the
   // sound going through a present at full screen, a switch of full screen, an encoder finished.
   const DisplayCopy display = copy_display(machine_);
+  const double copied_s = machine_.clock().now_s();
   bool presented = false;
   outside_machine([&] {
-    const double now_s = machine_.clock().now_s();
-    run_window_commands(display, now_s);
+    run_window_commands(display, copied_s);
     presented = video_->present_if_changed(display);
-    recording_.frames_until(display, now_s);
+    recording_.frames_until(display, copied_s);
   });
   if (presented && report_first_frame_) report_first_frame();
   if (stop_) return stop_;
@@ -99,7 +99,8 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
       SDL_WaitEventTimeout(nullptr, ms);
     }
     // The picture has not changed while the host slept: it is the picture of every frame moment
-    // since, before the program draws the next.
+    // since, before the program draws the next. (The clock is only read, which the render
+    // thread's turns do not disturb.)
     recording_.frames_until(display, machine_.clock().now_s());
   });
   handle_pending_events();

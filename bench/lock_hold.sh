@@ -2,12 +2,13 @@
 # How long the game thread holds the machine while a player works the window, and what the sound
 # loses meanwhile. The window full screen on a 3840 x 2160 virtual X server (SDL's software
 # renderer: the virtual server has no graphics card), its sound through a PulseAudio of its own
-# with a null sink (bench/sound_server.sh), the CD's music playing (New Game on the sound server
-# test's content); then, through xdotool, F11 on and off three times, Alt+Enter four times and
-# the pause menu opened and closed six times. The game times every hold (VEMKO_REPORT_LOCK_HOLDS)
-# and says the longest and the 99th percentile as it ends; the sink's monitor is recorded
-# throughout and its dropouts in the music counted (runs of 8 or more silent frames, as the sound
-# server test counts them), with the longest.
+# with a null sink (bench/sound_server.sh), the CD's music playing (New Game in the game as the
+# build makes it, with the sound server test's 1 kHz tone as the disc: a dropout is plain in
+# it); then, through xdotool, F11 on and off three times, Alt+Enter four times and the pause
+# menu opened and closed six times. The game times every hold (VEMKO_REPORT_LOCK_HOLDS) and says
+# the longest and the 99th percentile as it ends; the sink's monitor is recorded throughout and
+# its dropouts in the music counted (runs of 8 or more silent frames, as the sound server test
+# counts them), with the longest silence.
 # A window manager is needed for full screen: mutter, with a D-Bus session of its own.
 # Usage: bench/lock_hold.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -39,7 +40,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { cat 
 parec -d vemko.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=5 >rec.raw &
 parec_pid=$!
 exit_pids+=("$parec_pid")
-VEMKO_REPORT_LOCK_HOLDS=1 SDL_AUDIODRIVER=pulseaudio "$vemko" --fullscreen --root game \
+VEMKO_REPORT_LOCK_HOLDS=1 SDL_AUDIODRIVER=pulseaudio "$vemko" --fullscreen --root "$build/game" \
   --cd disc/tone.cue --captures "$work/captures" </dev/null 2>vemko.err &
 vemko_pid=$!
 exit_pids+=("$vemko_pid")

@@ -40,7 +40,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { cat 
 parec -d vemko.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=5 >rec.raw &
 parec_pid=$!
 exit_pids+=("$parec_pid")
-VEMKO_REPORT_LOCK_HOLDS=1 SDL_AUDIODRIVER=pulseaudio "$vemko" --fullscreen --root "$build/game" \
+VEMKO_REPORT_LOCK_HOLDS="$work/holds.txt" SDL_AUDIODRIVER=pulseaudio "$vemko" --fullscreen --root "$build/game" \
   --cd disc/tone.cue --captures "$work/captures" </dev/null 2>vemko.err &
 vemko_pid=$!
 exit_pids+=("$vemko_pid")
@@ -59,10 +59,13 @@ sleep 2
 size="$(xwininfo -id "$window" | awk '/Width|Height/ { size = size $2 "x" } END { print size }')"
 echo "window: ${size%x}"
 [ "${size%x}" = "${xvfb_screen%x*}" ] || { echo "the window is not full screen" >&2; exit 1; }
+monotonic() { python3 -c 'import time; print(time.monotonic())'; }
+actions_from=$(monotonic)
 for _ in 1 2 3; do press F11; sleep 1.5; press F11; sleep 1.5; done
 for _ in 1 2 3 4; do press alt+Return; sleep 1.5; done
 for _ in 1 2 3 4 5 6; do press Escape; sleep 1; press Escape; sleep 1; done
 sleep 1
+actions_to=$(monotonic)
 recorded_bytes=$(stat -c %s rec.raw)
 kill "$vemko_pid"
 wait "$vemko_pid" 2>/dev/null || true
@@ -70,7 +73,19 @@ kill "$parec_pid"
 wait "$parec_pid" 2>/dev/null || true
 
 grep -c "video saved as" vemko.err | xargs printf "videos saved: %s\n"
-grep "^machine held" vemko.err || echo "the holds were not reported (a build without the timing?)"
+if grep "^machine held" vemko.err; then
+  python3 - holds.txt "$actions_from" "$actions_to" <<'PY'
+import math, sys
+start, end = float(sys.argv[2]), float(sys.argv[3])
+held = sorted(float(ms) for s, ms in (line.split() for line in open(sys.argv[1]))
+              if start <= float(s) <= end)
+p99 = held[max(math.ceil(0.99 * len(held)), 1) - 1] if held else 0
+print(f"during the actions ({end - start:.1f} s): {len(held)} holds, longest "
+      f"{held[-1] if held else 0:.3f} ms, 99th percentile {p99:.3f} ms")
+PY
+else
+  echo "the holds were not reported (a build without the timing?)"
+fi
 python3 - "$here/../tests/host" rec.raw "$recorded_bytes" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "host/captures_folder.h"
@@ -56,7 +57,10 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
       recording_(options.video_fps) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
-  report_lock_holds_ = std::getenv("VEMKO_REPORT_LOCK_HOLDS") != nullptr;
+  if (const char* holds = std::getenv("VEMKO_REPORT_LOCK_HOLDS")) {
+    report_lock_holds_ = true;
+    lock_holds_file_ = holds;
+  }
 }
 
 SdlHost::~SdlHost() {
@@ -255,6 +259,14 @@ void SdlHost::report_lock_holds() {
                "machine held by the game thread: %ld holds, longest %.3f ms, 99th percentile "
                "%.3f ms\n",
                holds.count, holds.longest_ms, holds.percentile_99_ms);
+  if (lock_holds_file_.empty()) return;
+  std::ofstream file(lock_holds_file_, std::ios::trunc);
+  for (const SoundRenderThread::Hold& hold : render_thread_->timed_holds()) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f %.4f\n", hold.start_s, 1000.0 * hold.length_s);
+    file << line;
+  }
+  if (!file) std::cerr << "vemko: cannot write the holds into " << lock_holds_file_ << "\n";
 }
 
 void SdlHost::report_first_frame() {

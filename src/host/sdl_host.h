@@ -28,7 +28,9 @@
 // from a copy of the display taken under the hold, after letting go of it; the window's keys are
 // noted while the events are handled and done then. With VEMKO_REPORT_LOCK_HOLDS set, the host
 // times every hold and writes their number, the longest and the 99th percentile to standard
-// error when the sound device goes: a benchmark's instrument.
+// error when the sound device goes: a benchmark's instrument. When the variable names a file,
+// each hold goes into it too, a line "START_S LENGTH_MS", START_S on the steady clock
+// (CLOCK_MONOTONIC), so that a benchmark can pick the holds of its own moments.
 
 #include <cstdint>
 #include <filesystem>
@@ -141,6 +143,7 @@ class SdlHost : public Host {
   VideoWindow recording_;
   bool report_first_frame_ = false;
   bool report_lock_holds_ = false;
+  std::string lock_holds_file_;  // where each hold goes as a line; none when empty
   std::vector<WindowCommand> pending_commands_;
   std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
   SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes

@@ -34,26 +34,34 @@ SoundRenderThread::Release::~Release() {
 }
 
 void SoundRenderThread::keep_holds() {
-  if (holds_s_) return;
-  holds_s_ = std::make_unique<std::vector<float>>();
-  holds_s_->reserve(1 << 16);
+  if (holds_) return;
+  holds_ = std::make_unique<std::vector<Hold>>();
+  holds_->reserve(1 << 16);
   held();
 }
 
 void SoundRenderThread::held() {
-  if (holds_s_) hold_start_ = std::chrono::steady_clock::now();
+  if (holds_) hold_start_ = std::chrono::steady_clock::now();
 }
 
 void SoundRenderThread::letting_go() {
-  if (!holds_s_) return;
+  if (!holds_) return;
   const std::chrono::duration<double> held = std::chrono::steady_clock::now() - hold_start_;
-  holds_s_->push_back(static_cast<float>(held.count()));
+  const std::chrono::duration<double> start = hold_start_.time_since_epoch();
+  holds_->push_back({start.count(), static_cast<float>(held.count())});
+}
+
+const std::vector<SoundRenderThread::Hold>& SoundRenderThread::timed_holds() const {
+  static const std::vector<Hold> none;
+  return holds_ ? *holds_ : none;
 }
 
 SoundRenderThread::Holds SoundRenderThread::holds() const {
   Holds holds;
-  if (!holds_s_ || holds_s_->empty()) return holds;
-  std::vector<float> sorted = *holds_s_;
+  if (!holds_ || holds_->empty()) return holds;
+  std::vector<float> sorted;
+  sorted.reserve(holds_->size());
+  for (const Hold& hold : *holds_) sorted.push_back(hold.length_s);
   std::sort(sorted.begin(), sorted.end());
   holds.count = static_cast<long>(sorted.size());
   holds.longest_ms = 1000.0 * sorted.back();

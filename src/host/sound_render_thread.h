@@ -62,6 +62,13 @@ class SoundRenderThread {
   };
   void keep_holds();
   Holds holds() const;
+  // Each timed hold: when it began, in seconds on the steady clock (CLOCK_MONOTONIC on Linux, the
+  // clock other programs can read too), and how long it lasted.
+  struct Hold {
+    double start_s = 0;
+    float length_s = 0;
+  };
+  const std::vector<Hold>& timed_holds() const;
 
  private:
   void run();
@@ -76,9 +83,8 @@ class SoundRenderThread {
   std::condition_variable released_;
   bool stop_ = false;  // under machine_lock_
   std::atomic<long> renders_ = 0;
-  // The timed holds (game thread only): their lengths in seconds, and the start of the one under
-  // way.
-  std::unique_ptr<std::vector<float>> holds_s_;
+  // The timed holds (game thread only), and the start of the one under way.
+  std::unique_ptr<std::vector<Hold>> holds_;
   std::chrono::steady_clock::time_point hold_start_;
   std::thread thread_;
 };

@@ -40,6 +40,8 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { cat 
 parec -d vemko.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=5 >rec.raw &
 parec_pid=$!
 exit_pids+=("$parec_pid")
+monotonic() { python3 -c 'import time; print(time.monotonic())'; }
+recording_from=$(monotonic)
 VEMKO_REPORT_LOCK_HOLDS="$work/holds.txt" SDL_AUDIODRIVER=pulseaudio "$vemko" --fullscreen --root "$build/game" \
   --cd disc/tone.cue --captures "$work/captures" </dev/null 2>vemko.err &
 vemko_pid=$!
@@ -54,12 +56,13 @@ press() {
 }
 sleep 1.5
 # The logo, the second picture, the title, then New Game: the CD's music plays.
-for _ in 1 2 3 4; do press Return; sleep 0.3; done
+for _ in 1 2 3; do press Return; sleep 0.3; done
+new_game_at=$(monotonic)
+press Return
 sleep 2
 size="$(xwininfo -id "$window" | awk '/Width|Height/ { size = size $2 "x" } END { print size }')"
 echo "window: ${size%x}"
 [ "${size%x}" = "${xvfb_screen%x*}" ] || { echo "the window is not full screen" >&2; exit 1; }
-monotonic() { python3 -c 'import time; print(time.monotonic())'; }
 actions_from=$(monotonic)
 for _ in 1 2 3; do press F11; sleep 1.5; press F11; sleep 1.5; done
 for _ in 1 2 3 4; do press alt+Return; sleep 1.5; done
@@ -86,16 +89,19 @@ PY
 else
   echo "the holds were not reported (a build without the timing?)"
 fi
-python3 - "$here/../tests/host" rec.raw "$recorded_bytes" <<'PY'
+python3 - "$here/../tests/host" rec.raw "$recorded_bytes" \
+  "$(python3 -c "print($new_game_at - $recording_from)")" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
 import sound_server_check as check
 rec = check.read_raw(sys.argv[2])
-parts = check.segments(rec)
-if len(parts) < 2:
+# From the music's start, its first loud frame after the New Game key (the title's sounds come
+# before), to just before the game was ended.
+key = int(float(sys.argv[4]) * check.RATE)
+start = next((i for i in range(key, len(rec)) if abs(rec[i]) > 650), None)
+if start is None:
     sys.exit("the music is not in the recording")
-# From the music's start to just before the game was ended.
-a, b = parts[1][0] + int(0.1 * check.RATE), int(sys.argv[3]) // 4 - int(0.2 * check.RATE)
+a, b = start + int(0.1 * check.RATE), int(sys.argv[3]) // 4 - int(0.2 * check.RATE)
 longest = run = 0
 for v in rec[a:b]:
     run = run + 1 if -check.SILENT <= v <= check.SILENT else 0

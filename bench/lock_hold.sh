@@ -10,7 +10,7 @@
 # its dropouts in the music counted (runs of 8 or more silent frames, as the sound server test
 # counts them), with the longest silence.
 # A window manager is needed for full screen: mutter, with a D-Bus session of its own.
-# Usage: bench/lock_hold.sh [BUILD_DIR]   (default: build)
+# Usage: bench/lock_hold.sh [BUILD_DIR [WIDTHxHEIGHT]]   (default: build 3840x2160)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../build}" && pwd)"
@@ -19,7 +19,7 @@ vemko="$build/vemko"
 for tool in pulseaudio parec pactl xdotool xwininfo Xvfb mutter dbus-daemon python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is needed (scripts/setup.sh --tests)" >&2; exit 1; }
 done
-xvfb_screen=3840x2160x24
+xvfb_screen="${2:-3840x2160}x24"
 . "$here/xvfb.sh"
 work="$(mktemp -d)"
 exit_folders+=("$work")

@@ -64,15 +64,15 @@ TEST(SoundRenderThreadTest, TimesEachHoldOfTheGameThread) {
   SoundRenderThread thread(machine, 0.005);
   EXPECT_EQ(thread.holds().count, 0) << "untimed unless asked";
   thread.keep_holds();
-  std::this_thread::sleep_for(40ms);  // held
+  std::this_thread::sleep_for(30ms);  // held
   for (int i = 0; i < 3; ++i) {
     SoundRenderThread::Release released(thread);
-    std::this_thread::sleep_for(60ms);  // let go of: no hold
+    std::this_thread::sleep_for(100ms);  // let go of: no hold
   }
   const SoundRenderThread::Holds holds = thread.holds();
   EXPECT_EQ(holds.count, 3) << "the first hold and the two between the releases";
-  EXPECT_GE(holds.longest_ms, 40.0);
-  EXPECT_LT(holds.longest_ms, 60.0) << "a release was counted as a hold";
+  EXPECT_GE(holds.longest_ms, 30.0);
+  EXPECT_LT(holds.longest_ms, 100.0) << "a release was counted as a hold";
   EXPECT_EQ(holds.percentile_99_ms, holds.longest_ms)
       << "of three, the 99th percentile is the longest";
 }

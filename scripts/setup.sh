@@ -19,8 +19,9 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds; lintian for the Debian package; PulseAudio for the window's sound
 # through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos; GNOME's
-# compositor (mutter, run headless) and a D-Bus session for the window under Wayland; xprop for
-# the window's class and icon.
+# compositor (mutter, run headless) and a D-Bus session for the window under Wayland, and as the
+# window manager that full screen on a virtual X server needs (the lock benchmark); x11-utils'
+# xprop and xwininfo for the window's class, icon and size.
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
                clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg

@@ -291,7 +291,16 @@ int run_game(const host::HostOptions& options) {
   }
   if (capture) {
     capture->close();
-    say_output_failure(capture->failure(), said, status);
+    std::string failure = capture->failure();
+    // A WAV of no sound is only a header: no player has anything to play.
+    if (failure.empty() && capture->frames_written() == 0) {
+      std::error_code ignored;
+      fs::remove(*options.audio_out, ignored);
+      failure = "the audio output " + options.audio_out->string() +
+                " got no sound, the run took no time (a key script needs waits to make some); "
+                "it was removed";
+    }
+    say_output_failure(failure, said, status);
   }
   if (video) {
     if (!video->failed()) video->frames_until(machine, machine.clock().now_s());

@@ -201,6 +201,7 @@ int run_game(const host::HostOptions& options) {
     window_options.aspect_4_3 = options.aspect_4_3;
     window_options.captures = options.captures;
     window_options.video_fps = options.video_fps;
+    window_options.window_keys = options.window_keys;
     remembered = host::read_window_state(host::window_state_path());
     const host::WindowState start = host::window_state_to_start(remembered, options.chosen);
     if (start.size) window_options.size = start.size;
@@ -324,8 +325,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path settings_file = host::config_folder() / "vemko.conf";
   const auto parsed = host::parse_start_options(arguments, settings_file);
   if (!parsed.error.empty()) {
-    std::cerr << "vemko: " << parsed.error << "\n";
-    if (parsed.bad_command_line) std::cerr << "\n" << host::usage_text();
+    if (parsed.bad_command_line)
+      std::cerr << host::bad_command_line_text(parsed.error);
+    else
+      std::cerr << "vemko: " << parsed.error << "\n";
     return 2;
   }
   if (parsed.options.help) {

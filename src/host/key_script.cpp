@@ -57,7 +57,7 @@ class LineParser {
     std::vector<ScriptStep> keys;
     for (std::string_view name : names) {
       const auto key = key_from_name(name);
-      if (!key) return "unknown key name \"" + media::printable_text(name) + "\"";
+      if (!key) return unknown_key_text(name);
       keys.push_back(KeyStep{*key});
     }
     steps_.insert(steps_.end(), keys.begin(), keys.end());

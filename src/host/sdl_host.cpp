@@ -49,7 +49,7 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
                  const SdlHostOptions& options)
     : machine_(machine),
       video_(std::move(video)),
-      input_(machine.keyboard()),
+      input_(machine.keyboard(), options.window_keys),
       audio_buffer_frames_(options.audio_buffer_frames),
       captures_setting_(options.captures),
       verbose_(options.verbose),
@@ -156,6 +156,9 @@ void SdlHost::handle_event(const SDL_Event& event) {
     case WindowCommand::kRecord:
       toggle_recording();
       break;
+    case WindowCommand::kVolumeDown:
+    case WindowCommand::kVolumeUp:
+    case WindowCommand::kMute:
     case WindowCommand::kNone:
       break;
   }

@@ -48,6 +48,7 @@ struct SdlHostOptions : SdlVideoOptions {
   std::optional<std::filesystem::path> captures;  // the captures setting; none: the desktop's
   bool verbose = false;                           // one line on the sound device as opened
   int video_fps = 0;  // F11's videos and --video-out: frames a second, 0 the display's own
+  WindowKeys window_keys = default_window_keys();  // the window's own keys
 };
 
 class SdlHost : public Host {

@@ -94,7 +94,7 @@ TEST_F(WholeRunTest, AnUnreadableKeyScriptIsNamedWithItsLine) {
   EXPECT_NE(missing.err.find("nowhere.keys"), std::string::npos) << missing.err;
 }
 
-TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
+TEST_F(WholeRunTest, BadOptionsGiveTheirLineAndWhereTheHelpIsAndStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frobnicate"},           {"--scale"},
       {"--scale", "zero"},        {"--clock-start", "25:00:00"},
@@ -104,17 +104,23 @@ TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
     const std::string named = ::testing::PrintToString(args);
     const auto run = run_vemko(dir.path(), args);
     EXPECT_EQ(run.status, 2) << named;
-    // One line of reason, then the usage.
+    // One line of reason, then where the options are, as GNU programs say it.
     EXPECT_EQ(run.err.rfind("vemko: ", 0), 0u) << named << ": " << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.find("\n\nUsage: vemko")) << named << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n') + 1, run.err.find("Try 'vemko --help' for more information.\n"))
+        << named << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << named << ": " << run.err;
   }
-  const auto help = run_vemko(dir.path(), {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--headless"), std::string::npos);
-  EXPECT_NE(help.out.find("vemko /debug starts the exploration at once"), std::string::npos);
-  const auto version = run_vemko(dir.path(), {"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("vemko ", 0), 0u);
+  for (const char* asked : {"--help", "-h"}) {
+    const auto help = run_vemko(dir.path(), {asked});
+    EXPECT_EQ(help.status, 0) << asked;
+    EXPECT_NE(help.out.find("--headless"), std::string::npos) << asked;
+    EXPECT_NE(help.out.find("vemko /debug starts the exploration at once"), std::string::npos);
+  }
+  for (const char* asked : {"--version", "-V"}) {
+    const auto version = run_vemko(dir.path(), {asked});
+    EXPECT_EQ(version.status, 0) << asked;
+    EXPECT_EQ(version.out.rfind("vemko ", 0), 0u) << asked;
+  }
 }
 
 TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {

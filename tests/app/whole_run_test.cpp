@@ -49,23 +49,50 @@ TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "closing.png"));
 }
 
-TEST_F(WholeRunTest, AFolderWithTheGamesOwnFoldersIsTheGameAndAnyOtherDataFolderIsNot) {
-  // Started from a home folder that happens to hold a data folder, the game plays its demo; from a
-  // folder whose data folder holds the game's own, it plays that (here: a logo that is missing).
+TEST_F(WholeRunTest, AFolderWithTheGamesOwnFilesIsTheGameAndAnyOtherDataFolderIsNot) {
+  // Started from a home folder that happens to hold a data folder (of notes, of holiday pictures),
+  // the game plays its demo and says nothing; from a folder with the tile sheet and the game's own
+  // folders, or one given by --root, it plays that (here: a logo that is missing) and says in one
+  // line what the folder lacks.
   struct Case {
-    const char* file;
+    std::vector<std::string> files;
+    std::vector<std::string> args;
     bool plays_the_demo;
+    const char* said;  // the one line, when there is one
   };
-  for (const Case c : {Case{"data/notes.txt", true}, Case{"data/images/readme.txt", false}}) {
+  const Case cases[] = {
+      {{"data/notes.txt"}, {}, true, nullptr},
+      {{"data/images/holiday.png"}, {}, true, nullptr},
+      {{"Sprite.DAT", "data/images/holiday.png"}, {}, true, nullptr},
+      {{"Sprite.DAT", "data/images/x", "data/menus/x", "data/maps/x", "data/spr/x", "data/wavs/x"},
+       {},
+       false,
+       "lacks 130 of the 131 files the game reads: data/images/quorlin.IMG, "},
+      {{"empty/x"}, {"--root", "empty"}, false, "lacks every one of the 131 files the game reads"},
+  };
+  for (const Case& c : cases) {
+    const std::string named = ::testing::PrintToString(c.files);
     testing::TempDir here;
-    here.write(c.file, "");
+    for (const std::string& file : c.files) here.write(file, "");
+    if (!c.args.empty()) std::filesystem::remove(here.path() / "empty/x");
     here.write("play.keys", "shot logo\n");
-    run_vemko(here.path(), {"--keys", "play.keys"});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--keys", "play.keys"});
+    const auto run = run_vemko(here.path(), args);
     const auto logo = testing::read_png(here.path() / "logo.png");
-    ASSERT_TRUE(logo) << c.file;
+    ASSERT_TRUE(logo) << named;
     const bool drawn = std::any_of(logo->pixels.begin(), logo->pixels.end(),
                                    [](std::uint8_t p) { return p != 0; });
-    EXPECT_EQ(drawn, c.plays_the_demo) << c.file;
+    EXPECT_EQ(drawn, c.plays_the_demo) << named;
+    // The notice is the first line; the script's end at the logo comes after it.
+    const std::string first_line = run.err.substr(0, run.err.find('\n') + 1);
+    if (c.said) {
+      EXPECT_EQ(first_line.rfind("vemko: the game folder \"", 0), 0u) << named << ": " << run.err;
+      EXPECT_NE(first_line.find(c.said), std::string::npos) << named << ": " << run.err;
+      EXPECT_NE(first_line.find("; the game goes on without them\n"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.find("the game folder"), std::string::npos) << named << ": " << run.err;
+    }
   }
 }
 
@@ -164,6 +191,7 @@ TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
     std::vector<std::string> args;
     std::string said;
     bool in_removed_folder = false;
+    std::vector<std::string> files = {};  // plain files beside the links
   };
   const Case cases[] = {
       {"--root a loop",
@@ -197,7 +225,9 @@ TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
       {"a looping maps folder here",
        {"data/maps"},
        {"--keys", "play.keys"},
-       "maps\" is a loop of symbolic links"},
+       "maps\" is a loop of symbolic links",
+       false,
+       {"Sprite.DAT"}},
       {"no current folder",
        {},
        {"--keys", (dir.path() / "play.keys").string()},
@@ -208,6 +238,7 @@ TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
   for (const Case& c : cases) {
     testing::TempDir here;
     here.write("play.keys", "shot logo\n");
+    for (const std::string& file : c.files) here.write(file, "x");
     for (const std::string& link : c.links) {
       std::filesystem::create_directories((here.path() / link).parent_path());
       std::filesystem::create_symlink(std::filesystem::path(link).filename(), here.path() / link);

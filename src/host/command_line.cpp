@@ -182,7 +182,9 @@ const std::array kOptions =
                             o.fullscreen = true;
                             return std::string();
                           }},
-        CommandLineOption{"--scale", "N", "window size: N times 320 x 240, N from 1 to 16",
+        CommandLineOption{"--scale", "N",
+                          "window size: N times 320 x 240, N from 1 to 16; one larger than the "
+                          "screen is brought down to the largest that fits",
                           [](HostOptions& o, const std::string& v) {
                             const auto n = parse_whole_number(v);
                             if (!n || *n < 1 || *n > 16)

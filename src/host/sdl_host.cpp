@@ -166,7 +166,9 @@ void SdlHost::handle_event(const SDL_Event& event) {
 
 std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension) {
   std::string error;
-  const auto folder = captures_folder(captures_setting_, error);
+  const auto folder = captures_folder(
+      captures_setting_,
+      std::string_view(extension) == "png" ? CaptureKind::kScreenshot : CaptureKind::kVideo, error);
   if (!folder) {
     std::cerr << "vemko: " << error << "\n";
     return std::nullopt;

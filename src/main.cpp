@@ -272,6 +272,15 @@ int run_game(const host::HostOptions& options) {
     });
   }
   const auto end = game_run.play();
+  // Closed, the window ended the run with status 0 and said why; the replay of its record is to
+  // end at the same moment, as it did. A game that ended by itself ends the replay by itself.
+  if (recorder && window && record_failure.empty() && end && end->status == 0 &&
+      !end->reason.empty()) {
+    recorder->record_end(machine.clock().now_s());
+    if (!recorder->ok())
+      record_failure =
+          "cannot write the key record " + options.record->string() + ": " + std::strerror(errno);
+  }
   if (window) {
     host::write_window_state(
         host::window_state_path(),

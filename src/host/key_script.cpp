@@ -48,6 +48,11 @@ class LineParser {
     if (command == "key") return parse_keys(arguments);
     if (command == "wait") return parse_wait(arguments);
     if (command == "shot") return parse_shot(arguments);
+    if (command == "end") {
+      if (!arguments.empty()) return "end takes nothing after it";
+      steps_.push_back(EndStep{});
+      return {};
+    }
     return "unknown command \"" + media::printable_text(command) + "\"";
   }
 

@@ -96,6 +96,29 @@ TEST_F(WholeRunTest, AFolderWithTheGamesOwnFilesIsTheGameAndAnyOtherDataFolderIs
   }
 }
 
+// A game recorded in the window and ended by closing it replays headless to the same moment and
+// ends there as the window did, with status 0 and not a word; the replay's sound is as long.
+TEST_F(WholeRunTest, AKeyRecordOfAClosedWindowReplaysToItsEndWithStatusZero) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  // The window ends once its first picture is up, as one closed at once.
+  const auto recorded = run_vemko(dir.path(), {"--scale", "1", "--record", "game.keys"},
+                                  {.set = {{"SDL_AUDIODRIVER", "dummy"},
+                                           {"VEMKO_REPORT_FIRST_FRAME", "1"},
+                                           {"XDG_STATE_HOME", (dir.path() / "state").string()}}});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  const std::string record = read_file(dir.path() / "game.keys");
+  ASSERT_TRUE(record.ends_with("\nend\n")) << record;
+  const auto wait_at = record.rfind("\nwait ");
+  ASSERT_NE(wait_at, std::string::npos) << record;
+  const double closed_at_s = std::stod(record.substr(wait_at + 6));
+
+  const auto replayed = run_vemko(dir.path(), {"--keys", "game.keys", "--audio-out", "replay.wav"});
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.err, "");
+  const auto wav_bytes = std::filesystem::file_size(dir.path() / "replay.wav");
+  EXPECT_NEAR((double(wav_bytes) - 44) / (44100.0 * 4), closed_at_s, 0.05) << record;
+}
+
 TEST_F(WholeRunTest, ShotsGoIntoTheirFolderWhichIsMadeWhenMissing) {
   dir.write("play.keys", std::string(kToClosingScreen) + "shot first\nkey Enter\n");
   const auto run = run_vemko(dir.path(), {"--keys", "play.keys", "--shots", "out/today"});

@@ -118,6 +118,7 @@ TEST(KeyScriptTest, BadLinesAreReportedWithFileAndLineNumber) {
       {"shot a\\b", "bad shot name"},
       {"shot", "name"},
       {"shot a b", "name"},
+      {"end now", "end takes nothing after it"},
   };
   for (const auto& c : cases) {
     const ParsedKeyScript script = parse_key_script_text(

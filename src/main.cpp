@@ -319,7 +319,7 @@ int run_game(const host::HostOptions& options) {
       std::error_code ignored;
       fs::remove(*options.audio_out, ignored);
       failure = "the audio output " + options.audio_out->string() +
-                " got no sound, the run took no time (a key script needs waits to make some); "
+                " got no sound, as no time passed (in a key script only waits let time pass); "
                 "it was removed";
     }
     say_output_failure(failure, said, status);

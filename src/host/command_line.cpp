@@ -35,9 +35,9 @@ const std::array kOptions =
     {
         CommandLineOption{
             "--root", "DIR",
-            "the game's directory (default: the current directory if it holds Sprite.DAT or a "
-            "data/ "
-            "folder of the game's, else the demo content installed or built with the program)",
+            "the game's directory (default: the current directory if it holds Sprite.DAT and "
+            "the data/ folders the game reads, else the demo content installed or built with "
+            "the program); one that lacks files the game reads is told which",
             [](HostOptions& o, const std::string& v) {
               o.root = v;
               return std::string();

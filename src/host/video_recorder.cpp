@@ -406,8 +406,8 @@ std::optional<std::string> VideoRecorder::finish() {
     std::error_code ec;
     std::filesystem::remove(s.path, ec);
     error_ = "the video output " + s.path.string() +
-             " got no picture, the run took no time (a key script needs waits to make one); "
-             "it was removed";
+             " got no frame, as no time passed while it recorded (in a key script only waits "
+             "let time pass); it was removed";
   }
   return failed() ? std::optional(error_) : std::nullopt;
 }

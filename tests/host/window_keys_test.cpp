@@ -92,6 +92,13 @@ TEST(WindowKeysTest, TheSettingsFileChoosesTheKeysAndRefusesTwoActionsOnOne) {
   clash[WindowAction::kVolumeUp] = KeyChord{"F11"};
   EXPECT_EQ(window_keys_clash(clash), "key-video and key-volume-up are both F11");
   EXPECT_EQ(window_keys_clash(default_window_keys()), "");
+  // At the start, from the settings and the command line together.
+  const StartOptions start = parse_start_options({"--key-mute", "f11"}, std::nullopt);
+  EXPECT_EQ(start.error,
+            "two of the window's keys are the same: key-video and key-mute are both F11");
+  EXPECT_FALSE(start.bad_command_line);
+  EXPECT_EQ(parse_start_options({"--key-mute", "f11", "--key-video", "none"}, std::nullopt).error,
+            "");
   // Keys given back to the game clash with nothing.
   WindowKeys none;
   EXPECT_EQ(window_keys_clash(none), "");

@@ -2,7 +2,6 @@
 // its disc, opens the outputs it asks for (--trace, --record, --audio-out), makes the window or the
 // headless host, and has the run builder (run/game_run.h) play the game on them.
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -87,15 +86,7 @@ int run_game(const host::HostOptions& options) {
     return 2;
   }
   // What the player is told at the start, and the game goes on: here on standard error.
-  std::vector<std::string> start_notices;
-  // A folder of the player's own (--root, or the current one) may be one a content maker is
-  // still building up: what it lacks is said. The demo content is whole.
-  const bool demo_content = std::any_of(
-      demos.begin(), demos.end(), [&root](const fs::path& demo) { return root == demo / "game"; });
-  if (!demo_content) {
-    if (auto notice = run::missing_files_notice(root, run::missing_game_files(root)))
-      start_notices.push_back(std::move(*notice));
-  }
+  const std::vector<std::string> start_notices = run::game_folder_notices(root, demos);
   for (const std::string& notice : start_notices) std::cerr << "vemko: " << notice << "\n";
 
   std::unique_ptr<host::KeyScript> script;

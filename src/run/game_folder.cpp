@@ -169,6 +169,16 @@ fs::path game_root(const std::optional<fs::path>& given, const std::vector<fs::p
   return *here;
 }
 
+std::vector<std::string> game_folder_notices(const fs::path& root,
+                                             const std::vector<fs::path>& demos) {
+  for (const fs::path& demo : demos)
+    if (root == demo / "game") return {};
+  std::vector<std::string> notices;
+  if (auto notice = missing_files_notice(root, missing_game_files(root)))
+    notices.push_back(std::move(*notice));
+  return notices;
+}
+
 std::optional<fs::path> disc_image(const std::optional<fs::path>& given,
                                    const std::vector<fs::path>& demos) {
   if (given) return *given;

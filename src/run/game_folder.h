@@ -53,6 +53,12 @@ std::filesystem::path game_root(const std::optional<std::filesystem::path>& give
                                 std::optional<std::filesystem::path> here = std::nullopt,
                                 std::string* problem = nullptr);
 
+// What the player is told at the start about the game's folder `root`, one line each, for
+// standard error and for the window to show: what the folder lacks, when it is the player's own
+// (given, or the current one); nothing for the demo content of `demos`, which is whole.
+std::vector<std::string> game_folder_notices(const std::filesystem::path& root,
+                                             const std::vector<std::filesystem::path>& demos);
+
 // The disc for the drive: `given`, else the first demo folder's disc/vemko.cue that exists;
 // nothing when there is none.
 std::optional<std::filesystem::path> disc_image(const std::optional<std::filesystem::path>& given,

@@ -113,6 +113,18 @@ TEST(GameFolderTest, AFolderThatLacksFilesTheGameReadsIsToldWhich) {
   EXPECT_EQ(missing_files_notice(dir.path(), {}), std::nullopt);
 }
 
+// The notices at the start: a folder of the player's that lacks files is told which; the demo's
+// folder is not looked into.
+TEST(GameFolderTest, TheStartNoticesAreAboutThePlayersOwnFolderOnly) {
+  const testing::TempDir mine, demo;
+  lay_out(demo, {"game/"});
+  const std::vector<fs::path> demos = {demo.path()};
+  const auto notices = game_folder_notices(mine.path(), demos);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], missing_files_notice(mine.path(), game_files()));
+  EXPECT_EQ(game_folder_notices(demo.path() / "game", demos), std::vector<std::string>{});
+}
+
 // The demo built with the program lacks nothing.
 TEST(GameFolderTest, TheBuiltDemoHasEveryFileTheGameReads) {
   const fs::path built = fs::path(VEMKO_BINARY).parent_path() / "game";

@@ -18,9 +18,18 @@ include(GNUInstallDirs)
 # `cmake --install` and cpack install what the build made, and a build of the game alone
 # (./run.sh) makes neither vemko-tool nor the icons nor the manuals: installing builds them
 # first, so the README's install and package commands work right after the quick start. This
-# rule comes before every other, so that it runs first.
+# rule comes before every other, so that it runs first. Under sudo (sudo cmake --install build)
+# the build is the player's: it is built as the player, so that it holds no file of root's that
+# the next ./run.sh could not write over.
 install(CODE "
-  execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\"
+  set(vemko_as)
+  if(NOT \"\$ENV{SUDO_USER}\" STREQUAL \"\")
+    find_program(vemko_sudo sudo)
+    if(vemko_sudo)
+      set(vemko_as \"\${vemko_sudo}\" -u \"\$ENV{SUDO_USER}\")
+    endif()
+  endif()
+  execute_process(COMMAND \${vemko_as} \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\"
                           --target vemko_installed_files
                   RESULT_VARIABLE vemko_built)
   if(NOT vemko_built EQUAL 0)

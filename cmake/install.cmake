@@ -15,6 +15,27 @@
 
 include(GNUInstallDirs)
 
+# `cmake --install` and cpack install what the build made, and a build of the game alone
+# (./run.sh) makes neither vemko-tool nor the icons nor the manuals: installing builds them
+# first, so the README's install and package commands work right after the quick start. This
+# rule comes before every other, so that it runs first. Under sudo (sudo cmake --install build)
+# the build is the player's: it is built as the player, so that it holds no file of root's that
+# the next ./run.sh could not write over.
+install(CODE "
+  set(vemko_as)
+  if(NOT \"\$ENV{SUDO_USER}\" STREQUAL \"\")
+    find_program(vemko_sudo sudo)
+    if(vemko_sudo)
+      set(vemko_as \"\${vemko_sudo}\" -u \"\$ENV{SUDO_USER}\")
+    endif()
+  endif()
+  execute_process(COMMAND \${vemko_as} \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\"
+                          --target vemko_installed_files
+                  RESULT_VARIABLE vemko_built)
+  if(NOT vemko_built EQUAL 0)
+    message(FATAL_ERROR \"building what is installed failed\")
+  endif()")
+
 set(VEMKO_APP_ID org.example.vemko)
 set(vemko_data_dir ${CMAKE_INSTALL_DATADIR}/games/vemko)
 file(RELATIVE_PATH vemko_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
@@ -81,6 +102,9 @@ foreach(manual vemko.6 vemko-tool.1)
 endforeach()
 add_custom_target(vemko_desktop_files ALL DEPENDS ${vemko_icons} ${vemko_manuals})
 add_dependencies(vemko_desktop_files vemko_content)
+# Everything the install rules below take from the build.
+add_custom_target(vemko_installed_files)
+add_dependencies(vemko_installed_files vemko vemko-tool vemko_content vemko_desktop_files)
 
 configure_file(${CMAKE_SOURCE_DIR}/packaging/vemko.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml @ONLY)
@@ -126,4 +150,9 @@ if(VEMKO_TESTS)
                      ${CMAKE_SOURCE_DIR}/tests/install/${test}_test.sh ${CMAKE_BINARY_DIR})
     set_tests_properties(install.${test} PROPERTIES RESOURCE_LOCK vemko_install TIMEOUT 120)
   endforeach()
+  # The README's commands on a fresh copy of the tree, which builds the game alone there as a new
+  # player's would; this build is not touched.
+  add_test(NAME install.readme
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/readme_test.sh ${CMAKE_SOURCE_DIR})
+  set_tests_properties(install.readme PROPERTIES TIMEOUT 900)
 endif()

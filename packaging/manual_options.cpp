@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
   std::string list;
   for (const auto& option : vemko::host::command_line_options()) {
     list += ".TP\n";
-    if (option.argument.empty()) {
+    if (option.argument.empty() && !option.short_name.empty()) {
+      list += ".BR " + roff_text(option.short_name) + " \", \" " + roff_text(option.name) + "\n";
+    } else if (option.argument.empty()) {
       list += ".B " + roff_text(option.name) + "\n";
     } else {
       list += ".BI " + roff_text(option.name) + " \" " + roff_text(lower_case(option.argument)) +

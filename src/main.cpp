@@ -89,6 +89,9 @@ int run_game(const host::HostOptions& options) {
     host::show_start_failure("the game directory " + *wrong, options.headless);
     return 2;
   }
+  // What the player is told at the start, and the game goes on: here on standard error.
+  const std::vector<std::string> start_notices = run::game_folder_notices(root, demos);
+  for (const std::string& notice : start_notices) std::cerr << "vemko: " << notice << "\n";
 
   std::unique_ptr<host::KeyScript> script;
   if (options.headless) {
@@ -209,6 +212,7 @@ int run_game(const host::HostOptions& options) {
     window_options.aspect_4_3 = options.aspect_4_3;
     window_options.captures = options.captures;
     window_options.video_fps = options.video_fps;
+    window_options.window_keys = options.window_keys;
     remembered = host::read_window_state(host::window_state_path());
     const host::WindowState start = host::window_state_to_start(remembered, options.chosen);
     if (start.size) window_options.size = start.size;
@@ -216,6 +220,8 @@ int run_game(const host::HostOptions& options) {
     if (options.audio_buffer_frames > 0)
       window_options.audio_buffer_frames = options.audio_buffer_frames;
     window_options.verbose = options.verbose;
+    window_options.volume_percent = options.volume;
+    window_options.muted = options.mute;
     std::string error;
     auto sdl = host::SdlHost::create(machine, window_options, error);
     if (!sdl) {
@@ -224,6 +230,7 @@ int run_game(const host::HostOptions& options) {
       return 1;
     }
     window = sdl.get();
+    for (const std::string& notice : start_notices) window->show_message(notice);
     if (disc_missing) window->show_message("No music disc: the game plays without its music");
     if (options.video_out) {
       if (const auto refused = window->record(*options.video_out)) {
@@ -269,6 +276,15 @@ int run_game(const host::HostOptions& options) {
     });
   }
   const auto end = game_run.play();
+  // Closed, the window ended the run with status 0 and said why; the replay of its record is to
+  // end at the same moment, as it did. A game that ended by itself ends the replay by itself.
+  if (recorder && window && record_failure.empty() && end && end->status == 0 &&
+      !end->reason.empty()) {
+    recorder->record_end(machine.clock().now_s());
+    if (!recorder->ok())
+      record_failure =
+          "cannot write the key record " + options.record->string() + ": " + std::strerror(errno);
+  }
   if (window) {
     host::write_window_state(
         host::window_state_path(),
@@ -301,7 +317,16 @@ int run_game(const host::HostOptions& options) {
   }
   if (capture) {
     capture->close();
-    say_output_failure(capture->failure(), said, status);
+    std::string failure = capture->failure();
+    // A WAV of no sound is only a header: no player has anything to play.
+    if (failure.empty() && capture->frames_written() == 0) {
+      std::error_code ignored;
+      fs::remove(*options.audio_out, ignored);
+      failure = "the audio output " + options.audio_out->string() +
+                " got no sound, as no time passed (in a key script only waits let time pass); "
+                "it was removed";
+    }
+    say_output_failure(failure, said, status);
   }
   if (video) {
     if (!video->failed()) video->frames_until(machine, machine.clock().now_s());
@@ -325,8 +350,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path settings_file = host::config_folder() / "vemko.conf";
   const auto parsed = host::parse_start_options(arguments, settings_file);
   if (!parsed.error.empty()) {
-    std::cerr << "vemko: " << parsed.error << "\n";
-    if (parsed.bad_command_line) std::cerr << "\n" << host::usage_text();
+    if (parsed.bad_command_line)
+      std::cerr << host::bad_command_line_text(parsed.error);
+    else
+      std::cerr << "vemko: " << parsed.error << "\n";
     host::show_start_failure(parsed.error, host::asks_for_headless(arguments));
     return 2;
   }

@@ -8,10 +8,13 @@
 namespace vemko::host {
 
 std::optional<std::filesystem::path> captures_folder(
-    const std::optional<std::filesystem::path>& setting, std::string& error) {
+    const std::optional<std::filesystem::path>& setting, CaptureKind kind, std::string& error) {
   std::filesystem::path folder;
+  std::optional<std::filesystem::path> videos;
   if (setting) {
     folder = *setting;
+  } else if (kind == CaptureKind::kVideo && (videos = videos_folder())) {
+    folder = *videos / "Vemko";
   } else if (const auto pictures = pictures_folder()) {
     folder = *pictures / "Vemko";
   } else {

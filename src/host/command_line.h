@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/window_keys.h"
+
 namespace vemko::host {
 
 struct HostOptions {
@@ -32,9 +34,14 @@ struct HostOptions {
   int scale = 0;  // 0: as large as the screen allows
   bool aspect_4_3 = true;
   std::optional<std::filesystem::path> captures;  // F12's folder; default host/captures_folder.h
-  std::optional<std::filesystem::path> config;    // the settings file to read instead of the usual
-  bool no_config = false;                         // read no settings file
-  bool write_config = false;                      // write a settings file of the defaults
+  // The window's sound: its volume in per cent, applied after the card's mixer, and whether it
+  // starts muted.
+  int volume = 100;
+  bool mute = false;
+  WindowKeys window_keys = default_window_keys();  // the window's own keys, host/window_keys.h
+  std::optional<std::filesystem::path> config;     // the settings file to read instead of the usual
+  bool no_config = false;                          // read no settings file
+  bool write_config = false;                       // write a settings file of the defaults
   bool help = false;
   bool version = false;
   std::string command_tail;
@@ -63,6 +70,8 @@ struct CommandLineOption {
   // The value a settings file of the defaults shows; empty when the program chooses it. A flag's
   // default is always false.
   std::string_view default_value = {};
+  // The one-letter form GNU programs also take ("-h"); empty when there is none.
+  std::string_view short_name = {};
 };
 
 // The host options, in the order --help lists them.
@@ -81,7 +90,10 @@ std::optional<double> parse_time_of_day(const std::string& text);
 std::string wrapped_text(std::string first, std::string_view indent, std::string_view text,
                          std::size_t width);
 
-// The usage text for --help and for a bad command line.
+// The usage text for --help.
 std::string usage_text();
+
+// The lines for a bad command line: the reason, then where to find the options.
+std::string bad_command_line_text(const std::string& error);
 
 }  // namespace vemko::host

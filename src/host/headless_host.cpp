@@ -34,6 +34,7 @@ std::optional<std::string> HeadlessHost::first_step_left() const {
   if (next_ >= steps_.size()) return std::nullopt;
   const ScriptStep& step = steps_[next_];
   if (const auto* shot = std::get_if<ShotStep>(&step)) return "shot " + shot->name;
+  if (std::holds_alternative<EndStep>(step)) return std::string("end");
   if (const auto* pause = std::get_if<WaitStep>(&step)) {
     std::ostringstream line;
     line << "wait " << pause->seconds;
@@ -64,6 +65,10 @@ std::optional<Stop> HeadlessHost::next_stop(const WaitRequest& request) {
       machine_.keyboard().type(key->key);
       ++next_;
       return std::nullopt;
+    }
+    if (std::holds_alternative<EndStep>(step)) {
+      ++next_;
+      return Stop{0, "the key script ended the run"};
     }
     const auto& pause = std::get<WaitStep>(step);
     const double now = machine_.clock().now_s();

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/nearest_name.h"
+#include "media/printable_text.h"
+
 namespace vemko::host {
 
 namespace {
@@ -23,6 +26,13 @@ constexpr std::array<NamedKey, 26> kNamedKeys{{
     {"F10", {0, 0x44}},    {"F11", {0, 0x85}},
 }};
 constexpr NamedKey kF12{"F12", {0, 0x86}};
+
+constexpr std::array<std::string_view, kNamedKeys.size() + 1> kNames = [] {
+  std::array<std::string_view, kNamedKeys.size() + 1> names{};
+  for (std::size_t i = 0; i < kNamedKeys.size(); ++i) names[i] = kNamedKeys[i].name;
+  names[kNamedKeys.size()] = kF12.name;
+  return names;
+}();
 
 // Scan codes of the US keyboard's printable keys, shifted or not.
 std::uint8_t scan_code_of(char c) {
@@ -55,11 +65,22 @@ std::optional<hw::BiosKey> key_from_character(char c) {
 
 std::optional<hw::BiosKey> key_from_name(std::string_view name) {
   for (const auto& named : kNamedKeys) {
-    if (named.name == name) return named.key;
+    if (same_name_in_any_case(named.name, name)) return named.key;
   }
-  if (name == kF12.name) return kF12.key;
+  if (same_name_in_any_case(kF12.name, name)) return kF12.key;
   if (name.size() == 1 && name[0] != ' ') return key_from_character(name[0]);
   return std::nullopt;
+}
+
+std::span<const std::string_view> key_names() { return kNames; }
+
+std::string unknown_key_text(std::string_view name) {
+  std::string text = "unknown key name \"" + media::printable_text(name) + "\"";
+  if (const auto near = nearest_name(name, kNames))
+    return text + " (did you mean " + std::string(*near) + "?)";
+  text += " (the names: ";
+  for (const std::string_view known : kNames) text += std::string(known) + " ";
+  return text + "or one printable character)";
 }
 
 std::optional<std::string> name_of_key(hw::BiosKey key) {

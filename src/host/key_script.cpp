@@ -48,6 +48,11 @@ class LineParser {
     if (command == "key") return parse_keys(arguments);
     if (command == "wait") return parse_wait(arguments);
     if (command == "shot") return parse_shot(arguments);
+    if (command == "end") {
+      if (!arguments.empty()) return "end takes nothing after it";
+      steps_.push_back(EndStep{});
+      return {};
+    }
     return "unknown command \"" + media::printable_text(command) + "\"";
   }
 
@@ -57,7 +62,7 @@ class LineParser {
     std::vector<ScriptStep> keys;
     for (std::string_view name : names) {
       const auto key = key_from_name(name);
-      if (!key) return "unknown key name \"" + media::printable_text(name) + "\"";
+      if (!key) return unknown_key_text(name);
       keys.push_back(KeyStep{*key});
     }
     steps_.insert(steps_.end(), keys.begin(), keys.end());

@@ -6,6 +6,8 @@
 //   text "STRING"     one key for each character; \" and \\ stand for " and \ inside
 //   wait SECONDS      virtual time passes with no key (a decimal number, 0 to 3600)
 //   shot NAME         the displayed screen to NAME.png in the shots folder (a plain file stem)
+//   end               the run ends here, as closing the window ends it: status 0 (a key record
+//                     of a window that was closed ends so)
 //
 // The script becomes a flat list of steps, carried out in order by the headless host.
 
@@ -31,7 +33,9 @@ struct WaitStep {
 struct ShotStep {
   std::string name;
 };
-using ScriptStep = std::variant<KeyStep, WaitStep, ShotStep>;
+// The run's end, as a closed window's.
+struct EndStep {};
+using ScriptStep = std::variant<KeyStep, WaitStep, ShotStep, EndStep>;
 
 // A script ready to run: its steps in order.
 struct KeyScript {

@@ -52,7 +52,7 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
                  const SdlHostOptions& options)
     : machine_(machine),
       video_(std::move(video)),
-      input_(machine.keyboard()),
+      input_(machine.keyboard(), options.window_keys),
       audio_buffer_frames_(options.audio_buffer_frames),
       captures_setting_(options.captures),
       verbose_(options.verbose),
@@ -246,7 +246,9 @@ void SdlHost::change_volume(WindowCommand command) {
 
 std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension) {
   std::string error;
-  const auto folder = captures_folder(captures_setting_, error);
+  const auto folder = captures_folder(
+      captures_setting_,
+      std::string_view(extension) == "png" ? CaptureKind::kScreenshot : CaptureKind::kVideo, error);
   if (!folder) {
     std::cerr << "vemko: " << error << "\n";
     show_message("No captures folder: nothing is saved", MessageTopic::kCapture);

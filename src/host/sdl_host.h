@@ -67,6 +67,7 @@ struct SdlHostOptions : SdlVideoOptions {
   int video_fps = 0;  // F11's videos and --video-out: frames a second, 0 the display's own
   int volume_percent = ListeningVolume::kDefaultPercent;  // the listening volume, 0 to 100
   bool muted = false;
+  WindowKeys window_keys = default_window_keys();  // the window's own keys
 };
 
 class SdlHost : public Host {

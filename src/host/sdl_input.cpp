@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <utility>
+
 namespace vemko::host {
 
-SdlInput::SdlInput(hw::BiosKeyboard& keyboard) : keyboard_(keyboard), gamepads_(keyboard) {}
+SdlInput::SdlInput(hw::BiosKeyboard& keyboard, WindowKeys keys)
+    : keyboard_(keyboard), keys_(std::move(keys)), gamepads_(keyboard) {}
 
 void SdlInput::start() {
   SDL_StartTextInput();
@@ -26,15 +29,22 @@ WindowCommand SdlInput::handle_event(const SDL_Event& event, double now_s) {
       return WindowCommand::kNone;
     case SDL_KEYDOWN: {
       const SDL_Keysym& keysym = event.key.keysym;
-      const WindowCommand command = window_command_for(keysym.sym, keysym.mod);
+      const WindowCommand command = window_command_for(keysym.sym, keysym.mod, keys_);
+      const bool types_text = (keysym.sym >= 32 && keysym.sym < 127) ||
+                              (keysym.sym >= SDLK_KP_DIVIDE && keysym.sym <= SDLK_KP_PERIOD);
+      text_is_the_windows_ = command != WindowCommand::kNone && types_text;
       if (command == WindowCommand::kNone) {
-        if (auto key = bios_key_for(keysym.sym, keysym.mod)) type_key(*key);
+        if (auto key = bios_key_for(keysym.sym, keysym.mod, keys_)) type_key(*key);
         return WindowCommand::kNone;
       }
       // Holding a window key down does its command once.
       return event.key.repeat == 0 ? command : WindowCommand::kNone;
     }
     case SDL_TEXTINPUT:
+      if (text_is_the_windows_) {
+        text_is_the_windows_ = false;
+        return WindowCommand::kNone;
+      }
       for (const hw::BiosKey key : bios_keys_for_text(event.text.text)) type_key(key);
       return WindowCommand::kNone;
     default:

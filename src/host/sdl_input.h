@@ -1,8 +1,8 @@
 #pragma once
 // The window host's input part: the keys the player presses in the window, as the BIOS keys a PC
 // keyboard gives (host/sdl_keymap.h), and the gamepads' buttons and sticks (host/sdl_gamepad.h),
-// into the machine's BIOS keyboard buffer. The window's own keys (Alt+Enter, F12) never reach the
-// game: they go back to the host as commands.
+// into the machine's BIOS keyboard buffer. The window's own keys (Alt+Enter, F12, ... as the
+// settings choose them) never reach the game: they go back to the host as commands.
 
 #include <optional>
 
@@ -16,8 +16,8 @@ namespace vemko::host {
 
 class SdlInput {
  public:
-  // The keyboard must outlive the part.
-  explicit SdlInput(hw::BiosKeyboard& keyboard);
+  // The keyboard must outlive the part. `keys` are the window's own keys (host/window_keys.h).
+  explicit SdlInput(hw::BiosKeyboard& keyboard, WindowKeys keys = default_window_keys());
 
   // Turns on the events the part needs and off those that would wake a waiting check point for
   // nothing; called once the window is open.
@@ -39,6 +39,10 @@ class SdlInput {
   void type_key(hw::BiosKey key) { keyboard_.type(key); }
 
   hw::BiosKeyboard& keyboard_;
+  WindowKeys keys_;
+  // A window key that types a character ("m" of Ctrl+M, a keypad +) comes again as text input
+  // right after its key press: that text is the window's too, not the game's.
+  bool text_is_the_windows_ = false;
   SdlGamepads gamepads_;
 };
 

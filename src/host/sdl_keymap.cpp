@@ -1,6 +1,7 @@
 #include "host/sdl_keymap.h"
 
 #include <array>
+#include <string>
 
 #include "host/key_names.h"
 
@@ -13,7 +14,7 @@ struct NamedSdlKey {
   const char* name;  // as key_names knows it
 };
 
-constexpr std::array<NamedSdlKey, 26> kNamedKeys{{
+constexpr std::array<NamedSdlKey, 27> kNamedKeys{{
     {SDLK_RETURN, "Enter"},  {SDLK_KP_ENTER, "Enter"},
     {SDLK_ESCAPE, "Esc"},    {SDLK_BACKSPACE, "Backspace"},
     {SDLK_TAB, "Tab"},       {SDLK_UP, "Up"},
@@ -27,6 +28,7 @@ constexpr std::array<NamedSdlKey, 26> kNamedKeys{{
     {SDLK_F6, "F6"},         {SDLK_F7, "F7"},
     {SDLK_F8, "F8"},         {SDLK_F9, "F9"},
     {SDLK_F10, "F10"},       {SDLK_F11, "F11"},
+    {SDLK_F12, "F12"},
 }};
 
 // With Num Lock off the keypad's digits are the cursor keys printed under them.
@@ -43,19 +45,52 @@ constexpr std::array<NamedSdlKey, 10> kKeypadCursorKeys{{
     {SDLK_KP_PERIOD, "Del"},
 }};
 
-bool is_enter(SDL_Keycode keycode) { return keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER; }
+// A key's name as the window's keys name it (host/window_keys.h); nothing for a key they cannot
+// name.
+std::optional<std::string> window_key_name(SDL_Keycode keycode) {
+  for (const auto& named : kNamedKeys) {
+    if (named.keycode == keycode) return std::string(named.name);
+  }
+  if (keycode == SDLK_SPACE) return std::string("Space");
+  if (keycode == SDLK_KP_PLUS) return std::string("KeypadPlus");
+  if (keycode == SDLK_KP_MINUS) return std::string("KeypadMinus");
+  // A printable key's keycode is the character it types unshifted.
+  if (keycode > 32 && keycode < 127) return std::string(1, static_cast<char>(keycode));
+  return std::nullopt;
+}
 
-}  // namespace
-
-WindowCommand window_command_for(SDL_Keycode keycode, std::uint16_t modifiers) {
-  if (keycode == SDLK_F12) return WindowCommand::kScreenshot;
-  if (keycode == SDLK_F11) return WindowCommand::kRecord;
-  if (is_enter(keycode) && (modifiers & KMOD_ALT) != 0) return WindowCommand::kToggleFullscreen;
+WindowCommand command_of(WindowAction action) {
+  switch (action) {
+    case WindowAction::kFullscreen:
+      return WindowCommand::kToggleFullscreen;
+    case WindowAction::kScreenshot:
+      return WindowCommand::kScreenshot;
+    case WindowAction::kVideo:
+      return WindowCommand::kRecord;
+    case WindowAction::kVolumeDown:
+      return WindowCommand::kVolumeDown;
+    case WindowAction::kVolumeUp:
+      return WindowCommand::kVolumeUp;
+    case WindowAction::kMute:
+      return WindowCommand::kMute;
+  }
   return WindowCommand::kNone;
 }
 
-std::optional<hw::BiosKey> bios_key_for(SDL_Keycode keycode, std::uint16_t modifiers) {
-  if (window_command_for(keycode, modifiers) != WindowCommand::kNone) return std::nullopt;
+}  // namespace
+
+WindowCommand window_command_for(SDL_Keycode keycode, std::uint16_t modifiers,
+                                 const WindowKeys& keys) {
+  const auto name = window_key_name(keycode);
+  if (!name) return WindowCommand::kNone;
+  const auto action = window_action_for(keys, *name, (modifiers & KMOD_CTRL) != 0,
+                                        (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0);
+  return action ? command_of(*action) : WindowCommand::kNone;
+}
+
+std::optional<hw::BiosKey> bios_key_for(SDL_Keycode keycode, std::uint16_t modifiers,
+                                        const WindowKeys& keys) {
+  if (window_command_for(keycode, modifiers, keys) != WindowCommand::kNone) return std::nullopt;
   for (const auto& named : kNamedKeys) {
     if (named.keycode == keycode) return key_from_name(named.name);
   }

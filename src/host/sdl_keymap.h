@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hardware/bios_keyboard.h"
+#include "host/window_keys.h"
 
 namespace vemko::host {
 
@@ -26,14 +27,16 @@ enum class WindowCommand {
   kMute
 };
 
-// The window command of a key press with the modifiers held (SDL_Keymod bits): Alt+Enter, F12,
-// F11.
-WindowCommand window_command_for(SDL_Keycode keycode, std::uint16_t modifiers);
+// The window command of a key press with the modifiers held (SDL_Keymod bits), by the window's
+// keys (host/window_keys.h; by default Alt+Enter, F12, F11, the keypad's - and +, Ctrl+M).
+WindowCommand window_command_for(SDL_Keycode keycode, std::uint16_t modifiers,
+                                 const WindowKeys& keys = default_window_keys());
 
-// The game's key for a named key press (arrows, Home/End, PgUp/PgDn, Ins/Del, F1..F11, Enter,
+// The game's key for a named key press (arrows, Home/End, PgUp/PgDn, Ins/Del, F1..F12, Enter,
 // Esc, Backspace, Tab, the keypad's when Num Lock is off); nothing for printable keys, which text
 // input types, and for the window's own keys.
-std::optional<hw::BiosKey> bios_key_for(SDL_Keycode keycode, std::uint16_t modifiers);
+std::optional<hw::BiosKey> bios_key_for(SDL_Keycode keycode, std::uint16_t modifiers,
+                                        const WindowKeys& keys = default_window_keys());
 
 // The keys a text input event types: its printable ASCII characters, in order; other characters
 // have no key on a PC keyboard and are dropped.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/scale_fit.h"
 #include "host/sdl_window_identity.h"
 
 namespace vemko::host {
@@ -128,9 +129,14 @@ std::string SdlVideo::open_window() {
 
   int scale = options_.scale;
   std::optional<WindowSize> remembered;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, 640, 480};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  SDL_Rect usable{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  if (scale > 0) {
+    // A scale larger than the screen would open the window partly off it.
+    const ScaleFit fit = fit_scale(scale, usable.w, usable.h, options_.aspect_4_3);
+    if (fit.notice) std::cerr << "vemko: " << *fit.notice << "\n";
+    scale = fit.scale;
+  } else {
     scale = automatic_scale(usable.w, usable.h, options_.aspect_4_3);
     // A remembered size from a larger display is brought within this one.
     if (options_.size)

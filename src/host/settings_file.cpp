@@ -8,8 +8,10 @@
 #include <iterator>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "host/name_value_text.h"
+#include "host/nearest_name.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {
@@ -34,7 +36,14 @@ const CommandLineOption* option_named(std::string_view name) {
 // Why the line cannot be taken; empty when it can. `scratch` takes a value to check it.
 std::string line_problem(const NameValueLine& line, HostOptions& scratch) {
   const CommandLineOption* option = option_named(line.name);
-  if (option == nullptr) return "unknown setting " + in_quotes(line.name);
+  if (option == nullptr) {
+    std::vector<std::string_view> names;
+    for (const CommandLineOption& known : command_line_options())
+      if (known.in_settings_file == InSettingsFile::kYes) names.push_back(known.name.substr(2));
+    const auto near = nearest_name(line.name, names);
+    return "unknown setting " + in_quotes(line.name) +
+           (near ? " (did you mean " + std::string(*near) + "?)" : std::string());
+  }
   if (option->in_settings_file == InSettingsFile::kNo)
     return line.name + " is not a setting: give " + std::string(option->name) +
            " on the command line";
@@ -125,6 +134,11 @@ StartOptions parse_start_options(const std::vector<std::string>& arguments,
   }
   ParsedCommandLine over = parse_command_line(arguments, std::move(settings));
   const bool bad = !over.error.empty();
+  if (!bad) {
+    // One key doing two of the window's actions would do only one of them: said at the start.
+    if (std::string clash = window_keys_clash(over.options.window_keys); !clash.empty())
+      return {std::move(over.options), "two of the window's keys are the same: " + clash, false};
+  }
   return {std::move(over.options), std::move(over.error), bad};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The player's own folders for the program, where the desktop's conventions put them: the XDG
 // base directories ($XDG_CONFIG_HOME and the rest, each with its default under the home folder)
-// and the user directories of user-dirs.dirs (the pictures folder in the player's language).
+// and the user directories of user-dirs.dirs (the pictures and videos folders in the player's
+// language).
 // GLib finds them, as every desktop program does; it reads the environment once a process.
 
 #include <filesystem>
@@ -21,5 +22,8 @@ std::filesystem::path data_folder();
 // The desktop's pictures folder, when user-dirs.dirs names one that is there; nothing when it
 // names none, or the home folder itself (the desktop's way of saying it has none).
 std::optional<std::filesystem::path> pictures_folder();
+
+// The desktop's videos folder (XDG_VIDEOS_DIR), by the same rule.
+std::optional<std::filesystem::path> videos_folder();
 
 }  // namespace vemko::host

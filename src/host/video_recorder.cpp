@@ -401,6 +401,14 @@ std::optional<std::string> VideoRecorder::finish() {
     const int code = avio_closep(&s.format->pb);
     if (code < 0) fail("closing it", code);
   }
+  // A file with no picture plays in no player: it is not left behind as if it were a video.
+  if (!failed() && frames_written_ == 0) {
+    std::error_code ec;
+    std::filesystem::remove(s.path, ec);
+    error_ = "the video output " + s.path.string() +
+             " got no frame, as no time passed while it recorded (in a key script only waits "
+             "let time pass); it was removed";
+  }
   return failed() ? std::optional(error_) : std::nullopt;
 }
 

@@ -123,6 +123,29 @@ TEST(FaultInjectionTest, AnOutputThatFillsTheDiskEndsTheRunWithItsNameAndTheReas
   }
 }
 
+// A trace cut back after a failed write keeps every whole line that fitted: it is the trace the
+// same run writes with room to spare, up to the last line end within the room. The rooms cut in
+// the first buffer's worth, just past the second's start, and deep into it.
+TEST(FaultInjectionTest, ATraceCutBackKeepsEverythingWrittenBeforeTheFailure) {
+  testing::TempDir dir;
+  dir.write("play.keys", kLongToTheEnd);
+  const auto full_run = run_vemko(dir.path(), {"--keys", "play.keys", "--trace", "full.txt"});
+  ASSERT_EQ(full_run.status, 0) << full_run.err;
+  const std::string full = read_file(dir.path() / "full.txt");
+  for (const rlim_t room : {rlim_t{1000}, rlim_t{65536 + 5}, rlim_t{100000}, rlim_t{117003}}) {
+    ASSERT_GT(full.size(), room) << "the run's trace is too short to fill " << room;
+    const std::size_t kept = full.rfind('\n', room - 1) + 1;
+    const fs::path cut = dir.path() / ("cut" + std::to_string(room) + ".txt");
+    const auto run = run_vemko(dir.path(), {"--keys", "play.keys", "--trace", cut.string()},
+                               {.file_size_limit = room});
+    EXPECT_EQ(run.status, 1) << room << ": " << run.err;
+    const std::string text = read_file(cut);
+    EXPECT_EQ(text.size(), kept) << "room " << room;
+    EXPECT_TRUE(text == full.substr(0, text.size()))
+        << "room " << room << ": the kept trace is not the start of the whole one";
+  }
+}
+
 TEST(FaultInjectionTest, AFolderThatCannotBeWrittenIsNamedWithTheReason) {
   testing::TempDir dir;
   dir.write("play.keys", kLongToTheEnd);

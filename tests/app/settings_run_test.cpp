@@ -140,7 +140,9 @@ TEST_F(SettingsRunTest, TheWindowIsRememberedUnlessTheOptionsChooseIt) {
   std::ofstream(file, std::ios::trunc) << "width = 500\n";
   const auto after_bad = window({"--scale", "2"});
   ASSERT_EQ(after_bad.status, 0) << after_bad.err;
-  EXPECT_EQ(after_bad.err.find("vemko:"), std::string::npos) << after_bad.err;
+  // Nothing is said of it: the one line of the program's is the empty game folder's.
+  EXPECT_EQ(after_bad.err.find("window"), std::string::npos) << after_bad.err;
+  EXPECT_EQ(after_bad.err.find("vemko:", 1), std::string::npos) << after_bad.err;
   EXPECT_NE(read_file(file).find("fullscreen = false\n"), std::string::npos) << read_file(file);
   EXPECT_EQ(read_file(file).find("width"), std::string::npos) << read_file(file);
 }

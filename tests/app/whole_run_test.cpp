@@ -49,24 +49,74 @@ TEST_F(WholeRunTest, EndsOnTheClosingScreenWithItsFourteenRows) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "closing.png"));
 }
 
-TEST_F(WholeRunTest, AFolderWithTheGamesOwnFoldersIsTheGameAndAnyOtherDataFolderIsNot) {
-  // Started from a home folder that happens to hold a data folder, the game plays its demo; from a
-  // folder whose data folder holds the game's own, it plays that (here: a logo that is missing).
+TEST_F(WholeRunTest, AFolderWithTheGamesOwnFilesIsTheGameAndAnyOtherDataFolderIsNot) {
+  // Started from a home folder that happens to hold a data folder (of notes, of holiday pictures),
+  // the game plays its demo and says nothing; from a folder with the tile sheet and the game's own
+  // folders, or one given by --root, it plays that (here: a logo that is missing) and says in one
+  // line what the folder lacks.
   struct Case {
-    const char* file;
+    std::vector<std::string> files;
+    std::vector<std::string> args;
     bool plays_the_demo;
+    const char* said;  // the one line, when there is one
   };
-  for (const Case c : {Case{"data/notes.txt", true}, Case{"data/images/readme.txt", false}}) {
+  const Case cases[] = {
+      {{"data/notes.txt"}, {}, true, nullptr},
+      {{"data/images/holiday.png"}, {}, true, nullptr},
+      {{"Sprite.DAT", "data/images/holiday.png"}, {}, true, nullptr},
+      {{"Sprite.DAT", "data/images/x", "data/menus/x", "data/maps/x", "data/spr/x", "data/wavs/x"},
+       {},
+       false,
+       "lacks 130 of the 131 files the game reads: data/images/quorlin.IMG, "},
+      {{"empty/x"}, {"--root", "empty"}, false, "lacks every one of the 131 files the game reads"},
+  };
+  for (const Case& c : cases) {
+    const std::string named = ::testing::PrintToString(c.files);
     testing::TempDir here;
-    here.write(c.file, "");
+    for (const std::string& file : c.files) here.write(file, "");
+    if (!c.args.empty()) std::filesystem::remove(here.path() / "empty/x");
     here.write("play.keys", "shot logo\n");
-    run_vemko(here.path(), {"--keys", "play.keys"});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--keys", "play.keys"});
+    const auto run = run_vemko(here.path(), args);
     const auto logo = testing::read_png(here.path() / "logo.png");
-    ASSERT_TRUE(logo) << c.file;
+    ASSERT_TRUE(logo) << named;
     const bool drawn = std::any_of(logo->pixels.begin(), logo->pixels.end(),
                                    [](std::uint8_t p) { return p != 0; });
-    EXPECT_EQ(drawn, c.plays_the_demo) << c.file;
+    EXPECT_EQ(drawn, c.plays_the_demo) << named;
+    // The notice is the first line; the script's end at the logo comes after it.
+    const std::string first_line = run.err.substr(0, run.err.find('\n') + 1);
+    if (c.said) {
+      EXPECT_EQ(first_line.rfind("vemko: the game folder \"", 0), 0u) << named << ": " << run.err;
+      EXPECT_NE(first_line.find(c.said), std::string::npos) << named << ": " << run.err;
+      EXPECT_NE(first_line.find("; the game goes on without them\n"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.find("the game folder"), std::string::npos) << named << ": " << run.err;
+    }
   }
+}
+
+// A game recorded in the window and ended by closing it replays headless to the same moment and
+// ends there as the window did, with status 0 and not a word; the replay's sound is as long.
+TEST_F(WholeRunTest, AKeyRecordOfAClosedWindowReplaysToItsEndWithStatusZero) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  // The window ends once its first picture is up, as one closed at once.
+  const auto recorded = run_vemko(dir.path(), {"--scale", "1", "--record", "game.keys"},
+                                  {.set = {{"SDL_AUDIODRIVER", "dummy"},
+                                           {"VEMKO_REPORT_FIRST_FRAME", "1"},
+                                           {"XDG_STATE_HOME", (dir.path() / "state").string()}}});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  const std::string record = read_file(dir.path() / "game.keys");
+  ASSERT_TRUE(record.ends_with("\nend\n")) << record;
+  const auto wait_at = record.rfind("\nwait ");
+  ASSERT_NE(wait_at, std::string::npos) << record;
+  const double closed_at_s = std::stod(record.substr(wait_at + 6));
+
+  const auto replayed = run_vemko(dir.path(), {"--keys", "game.keys", "--audio-out", "replay.wav"});
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.err, "");
+  const auto wav_bytes = std::filesystem::file_size(dir.path() / "replay.wav");
+  EXPECT_NEAR((double(wav_bytes) - 44) / (44100.0 * 4), closed_at_s, 0.05) << record;
 }
 
 TEST_F(WholeRunTest, ShotsGoIntoTheirFolderWhichIsMadeWhenMissing) {
@@ -94,7 +144,7 @@ TEST_F(WholeRunTest, AnUnreadableKeyScriptIsNamedWithItsLine) {
   EXPECT_NE(missing.err.find("nowhere.keys"), std::string::npos) << missing.err;
 }
 
-TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
+TEST_F(WholeRunTest, BadOptionsGiveTheirLineAndWhereTheHelpIsAndStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frobnicate"},           {"--scale"},
       {"--scale", "zero"},        {"--clock-start", "25:00:00"},
@@ -104,17 +154,23 @@ TEST_F(WholeRunTest, BadOptionsGiveTheUsageAndStatusTwo) {
     const std::string named = ::testing::PrintToString(args);
     const auto run = run_vemko(dir.path(), args);
     EXPECT_EQ(run.status, 2) << named;
-    // One line of reason, then the usage.
+    // One line of reason, then where the options are, as GNU programs say it.
     EXPECT_EQ(run.err.rfind("vemko: ", 0), 0u) << named << ": " << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.find("\n\nUsage: vemko")) << named << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n') + 1, run.err.find("Try 'vemko --help' for more information.\n"))
+        << named << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << named << ": " << run.err;
   }
-  const auto help = run_vemko(dir.path(), {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--headless"), std::string::npos);
-  EXPECT_NE(help.out.find("vemko /debug starts the exploration at once"), std::string::npos);
-  const auto version = run_vemko(dir.path(), {"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("vemko ", 0), 0u);
+  for (const char* asked : {"--help", "-h"}) {
+    const auto help = run_vemko(dir.path(), {asked});
+    EXPECT_EQ(help.status, 0) << asked;
+    EXPECT_NE(help.out.find("--headless"), std::string::npos) << asked;
+    EXPECT_NE(help.out.find("vemko /debug starts the exploration at once"), std::string::npos);
+  }
+  for (const char* asked : {"--version", "-V"}) {
+    const auto version = run_vemko(dir.path(), {asked});
+    EXPECT_EQ(version.status, 0) << asked;
+    EXPECT_EQ(version.out.rfind("vemko ", 0), 0u) << asked;
+  }
 }
 
 TEST_F(WholeRunTest, WithoutADisplayItSaysToRunHeadless) {
@@ -158,6 +214,7 @@ TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
     std::vector<std::string> args;
     std::string said;
     bool in_removed_folder = false;
+    std::vector<std::string> files = {};  // plain files beside the links
   };
   const Case cases[] = {
       {"--root a loop",
@@ -191,7 +248,9 @@ TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
       {"a looping maps folder here",
        {"data/maps"},
        {"--keys", "play.keys"},
-       "maps\" is a loop of symbolic links"},
+       "maps\" is a loop of symbolic links",
+       false,
+       {"Sprite.DAT"}},
       {"no current folder",
        {},
        {"--keys", (dir.path() / "play.keys").string()},
@@ -202,6 +261,7 @@ TEST_F(WholeRunTest, PathsThatCannotBeUsedAreNamedWithWhatIsWrongAndStatusTwo) {
   for (const Case& c : cases) {
     testing::TempDir here;
     here.write("play.keys", "shot logo\n");
+    for (const std::string& file : c.files) here.write(file, "x");
     for (const std::string& link : c.links) {
       std::filesystem::create_directories((here.path() / link).parent_path());
       std::filesystem::create_symlink(std::filesystem::path(link).filename(), here.path() / link);

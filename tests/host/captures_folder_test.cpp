@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 // folders once a process, so each case needs a process of its own. The folder, or "error: ..."
 std::string captures_folder_in_child(const std::vector<std::pair<std::string, std::string>>& set,
                                      const std::vector<std::string>& unset,
-                                     const std::optional<fs::path>& setting) {
+                                     const std::optional<fs::path>& setting,
+                                     CaptureKind kind = CaptureKind::kScreenshot) {
   int ends[2];
   if (pipe(ends) != 0) return "no pipe";
   const pid_t pid = fork();
@@ -30,7 +31,7 @@ std::string captures_folder_in_child(const std::vector<std::pair<std::string, st
     for (const auto& name : unset) unsetenv(name.c_str());
     for (const auto& [name, value] : set) setenv(name.c_str(), value.c_str(), 1);
     std::string error;
-    const auto folder = captures_folder(setting, error);
+    const auto folder = captures_folder(setting, kind, error);
     const std::string answer = folder ? folder->string() : "error: " + error;
     const bool written =
         write(ends[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
@@ -55,7 +56,11 @@ TEST(CapturesFolderTest, TheSettingElseThePicturesFolderElseTheDataFolderMadeWhe
     bool data_home_set;
     std::optional<fs::path> setting;  // relative to the test's folder
     fs::path expected;                // relative to the test's folder
+    CaptureKind kind = CaptureKind::kScreenshot;
   };
+  // The desktop's folders for pictures and videos, in the player's language.
+  constexpr const char* kBoth =
+      "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n";
   const Case cases[] = {
       {"the desktop's pictures folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", true, true,
        std::nullopt, "home/Bilder/Vemko"},
@@ -68,12 +73,23 @@ TEST(CapturesFolderTest, TheSettingElseThePicturesFolderElseTheDataFolderMadeWhe
        "home/.local/share/vemko/captures"},
       {"the setting, with blanks", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", true, true,
        "my captures/old games", "my captures/old games"},
+      {"a screenshot beside a videos folder", kBoth, true, true, std::nullopt, "home/Bilder/Vemko"},
+      {"a video in the videos folder", kBoth, true, true, std::nullopt, "home/Videos/Vemko",
+       CaptureKind::kVideo},
+      {"a video without a videos folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", true, true,
+       std::nullopt, "home/Bilder/Vemko", CaptureKind::kVideo},
+      {"a video where the videos folder is the home folder",
+       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/\"\n", true, true, std::nullopt,
+       "home/Bilder/Vemko", CaptureKind::kVideo},
+      {"a video by the setting", kBoth, true, true, "my captures", "my captures",
+       CaptureKind::kVideo},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
     const fs::path home = dir.path() / "home";
     fs::create_directories(home);
     if (c.pictures_there) fs::create_directories(home / "Bilder");
+    fs::create_directories(home / "Videos");
     if (c.user_dirs != nullptr) dir.write("home/.config/user-dirs.dirs", c.user_dirs);
     std::vector<std::pair<std::string, std::string>> set = {
         {"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / ".config").string()}};
@@ -84,7 +100,8 @@ TEST(CapturesFolderTest, TheSettingElseThePicturesFolderElseTheDataFolderMadeWhe
       unset.push_back("XDG_DATA_HOME");
     }
     const auto setting = c.setting ? std::optional(dir.path() / *c.setting) : std::nullopt;
-    EXPECT_EQ(captures_folder_in_child(set, unset, setting), (dir.path() / c.expected).string())
+    EXPECT_EQ(captures_folder_in_child(set, unset, setting, c.kind),
+              (dir.path() / c.expected).string())
         << c.name;
     EXPECT_TRUE(fs::is_directory(dir.path() / c.expected)) << c.name;
   }

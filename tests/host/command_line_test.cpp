@@ -55,6 +55,77 @@ TEST(CommandLineTest, BadCommandLinesSayWhy) {
   }
 }
 
+// -h and -V as GNU programs take them; other arguments of one dash stay the game's.
+TEST(CommandLineTest, TheShortHelpAndVersionAreTheLongOnes) {
+  EXPECT_TRUE(parse_command_line({"-h"}).options.help);
+  EXPECT_TRUE(parse_command_line({"-V"}).options.version);
+  const auto game = parse_command_line({"-v", "-H", "/debug"});
+  EXPECT_EQ(game.error, "");
+  EXPECT_FALSE(game.options.help || game.options.version);
+  EXPECT_EQ(game.options.command_tail, "-v -H /debug");
+}
+
+// A mistyped option gets the nearest one; the lines say where the options are, not all of them.
+TEST(CommandLineTest, AnUnknownOptionSaysTheNearestAndWhereTheHelpIs) {
+  const struct {
+    const char* typed;
+    const char* says;
+  } cases[] = {
+      {"--sclae", "unknown option --sclae (did you mean --scale?)"},
+      {"--fulscreen", "unknown option --fulscreen (did you mean --fullscreen?)"},
+      {"--volum", "unknown option --volum (did you mean --volume?)"},
+      {"--frobnicate", "unknown option --frobnicate"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse_command_line({c.typed});
+    EXPECT_EQ(parsed.error.rfind(c.says, 0), 0u) << parsed.error;
+    const std::string lines = bad_command_line_text(parsed.error);
+    EXPECT_EQ(lines, "vemko: " + parsed.error + "\nTry 'vemko --help' for more information.\n");
+  }
+  EXPECT_EQ(parse_command_line({"--frobnicate"}).error, "unknown option --frobnicate");
+}
+
+// The volume is a per cent and mute a flag; the window's keys are keys or none.
+TEST(CommandLineTest, TheVolumeAndTheWindowsKeys) {
+  const auto parsed = parse_command_line({"--volume", "35", "--mute", "--key-screenshot", "none",
+                                          "--key-fullscreen", "ctrl+shift+f", "--key-mute", "alt+M",
+                                          "--key-volume-up", "ALT++"});
+  ASSERT_EQ(parsed.error, "");
+  const HostOptions& o = parsed.options;
+  EXPECT_EQ(o.volume, 35);
+  EXPECT_TRUE(o.mute);
+  EXPECT_EQ(o.window_keys[WindowAction::kScreenshot], std::nullopt);
+  EXPECT_EQ(o.window_keys[WindowAction::kFullscreen], (KeyChord{"f", true, false, true}));
+  EXPECT_EQ(o.window_keys[WindowAction::kMute], (KeyChord{"m", false, true, false}));
+  EXPECT_EQ(o.window_keys[WindowAction::kVolumeUp], (KeyChord{"+", false, true, false}));
+  EXPECT_EQ(o.window_keys[WindowAction::kVideo], (KeyChord{"F11"}));
+
+  const HostOptions defaults;
+  EXPECT_EQ(defaults.volume, 100);
+  EXPECT_FALSE(defaults.mute);
+  EXPECT_EQ(defaults.window_keys, default_window_keys());
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* says;
+  } bad[] = {
+      {{"--volume", "101"}, "--volume takes a whole number from 0 to 100, not '101'"},
+      {{"--volume", "-1"}, "--volume takes a whole number from 0 to 100, not '-1'"},
+      {{"--volume", "loud"}, "not 'loud'"},
+      {{"--key-video", "F13"}, "--key-video: unknown key 'F13' (did you mean F1"},
+      {{"--key-video", "Ctl+F1"},
+       "--key-video: unknown modifier 'Ctl' in 'Ctl+F1' (did you "
+       "mean Ctrl?)"},
+      {{"--key-mute", "entr"}, "--key-mute: unknown key 'entr' (did you mean Enter?)"},
+      {{"--key-mute", "Ctrl+"}, "--key-mute: 'Ctrl+' names no key"},
+      {{"--key-mute", "Hyper+Q"}, "(the modifiers: Ctrl Alt Shift)"},
+  };
+  for (const auto& c : bad) {
+    const auto result = parse_command_line(c.arguments);
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+  }
+}
+
 TEST(CommandLineTest, TimesOfDayAreSecondsOrHoursMinutesAndSecondsWithinADay) {
   struct Case {
     std::string text;
@@ -120,9 +191,15 @@ TEST(CommandLineTest, TheHelpListsEveryOptionWithItsWholeText) {
   std::set<std::string_view> names;
   for (const CommandLineOption& option : command_line_options()) {
     EXPECT_TRUE(names.insert(option.name).second) << option.name << " is listed twice";
-    std::string heading = "  " + std::string(option.name);
+    std::string heading = "  ";
+    if (!option.short_name.empty()) heading += std::string(option.short_name) + ", ";
+    heading += std::string(option.name);
     if (!option.argument.empty()) heading += " " + std::string(option.argument);
-    heading.resize(21, ' ');
+    // A heading too long for the help column has its text on the lines below.
+    if (heading.size() + 2 > 21)
+      heading += ' ';
+    else
+      heading.resize(21, ' ');
     EXPECT_NE(help.find("\n" + heading + std::string(option.help) + "\n"), std::string::npos)
         << option.name << ":\n"
         << help;

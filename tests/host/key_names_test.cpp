@@ -27,8 +27,49 @@ TEST(KeyNamesTest, NamesGiveThePcsCharactersAndScanCodes) {
   }
 }
 
+// The names of more than one letter in any case; a character is itself ("a" is not "A").
+TEST(KeyNamesTest, NamesAreTakenInAnyCase) {
+  const struct {
+    const char* name;
+    std::uint8_t character;
+    std::uint8_t scan_code;
+  } cases[] = {{"enter", 13, 0x1C}, {"ENTER", 13, 0x1C},    {"eSc", 27, 0x01}, {"pgdn", 0, 0x51},
+               {"f12", 0, 0x86},    {"BACKSPACE", 8, 0x0E}, {"a", 'a', 0x1E},  {"A", 'A', 0x1E}};
+  for (const auto& c : cases) {
+    const auto key = key_from_name(c.name);
+    ASSERT_TRUE(key) << c.name;
+    EXPECT_EQ(key->character, c.character) << c.name;
+    EXPECT_EQ(key->scan_code, c.scan_code) << c.name;
+  }
+}
+
+// A mistyped name gets the name it was most likely meant to be; one near none gets the list.
+TEST(KeyNamesTest, AnUnknownNameGetsTheNearestKnownOne) {
+  const struct {
+    const char* typed;
+    const char* says;
+  } cases[] = {
+      {"Entr", "(did you mean Enter?)"},
+      {"ENTRE", "(did you mean Enter?)"},
+      {"Escape", "(did you mean Esc?)"},
+      {"Delete", "(did you mean Del?)"},
+      {"PageUp", "(did you mean PgUp?)"},
+      {"Backspce", "(did you mean Backspace?)"},
+      {"F13", "(did you mean F1"},
+      {"Spcae", "(did you mean Space?)"},
+      {"Rigth", "(did you mean Right?)"},
+      {"Jump", "(the names: Enter Esc Up"},
+      {"xyzzy", "or one printable character)"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = unknown_key_text(c.typed);
+    EXPECT_EQ(text.rfind(std::string("unknown key name \"") + c.typed + "\" ", 0), 0u) << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.typed << ": " << text;
+  }
+}
+
 TEST(KeyNamesTest, UnknownNamesAreRefused) {
-  for (const char* name : {"", "enter", "F13", "ab", " ", "Shift"})
+  for (const char* name : {"", "entr", "F13", "ab", " ", "Shift"})
     EXPECT_FALSE(key_from_name(name)) << name;
   EXPECT_FALSE(key_from_character('\n'));
   EXPECT_FALSE(name_of_key({0, 0x77}));

@@ -76,6 +76,35 @@ TEST(KeyRecorderTest, WaitsAreWrittenInMillisecondsAndNeverDriftFromTheClock) {
   EXPECT_NE(text.find("\nwait 0.334\n"), std::string::npos) << text;
 }
 
+// A window closed after a pause of more than two hours: the record waits to that moment, in lines
+// of at most the hour a script's wait takes, and ends; it parses, and its waits add up to it.
+TEST(KeyRecorderTest, AClosedWindowEndsTheRecordAtItsMomentInWaitsAScriptTakes) {
+  std::ostringstream out;
+  KeyRecorder recorder(out);
+  recorder.record({13, 0x1C}, 1.5);
+  recorder.record({13, 0x1C}, 2.0);
+  recorder.record_end(2.0 + 7201.25);
+  EXPECT_TRUE(recorder.ok());
+  EXPECT_EQ(out.str(),
+            "# Keys typed in the window; replay with: vemko --keys FILE\n"
+            "wait 1.500\nkey Enter\nwait 0.500\nkey Enter\n"
+            "wait 3600.000\nwait 3600.000\nwait 1.250\nend\n");
+  EXPECT_EQ(recorder.whole_size(), static_cast<std::streamoff>(out.str().size()));
+  const ParsedKeyScript parsed = parse_key_script_text(out.str(), "recorded");
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.script.steps.size(), 8u);
+  EXPECT_TRUE(std::holds_alternative<EndStep>(parsed.script.steps.back()));
+
+  // A key after an hour and a half is typed there: its waits are lines a script takes too.
+  std::ostringstream later;
+  KeyRecorder late(later);
+  late.record({27, 0x01}, 5400.0);
+  EXPECT_EQ(later.str(),
+            "# Keys typed in the window; replay with: vemko --keys FILE\n"
+            "wait 3600.000\nwait 1800.000\nkey Esc\n");
+  EXPECT_EQ(parse_key_script_text(later.str(), "recorded").error, "");
+}
+
 TEST(KeyRecorderTest, ScriptLinesForKeys) {
   struct Case {
     hw::BiosKey key;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -86,7 +89,9 @@ TEST(KeyScriptTest, BadLinesAreReportedWithFileAndLineNumber) {
       {"Key Enter", "unknown command"},
       {"key Foo", "unknown key name \"Foo\""},
       {"key F13", "unknown key name"},
-      {"key Enter enter", "unknown key name \"enter\""},
+      {"key Enter entr", "unknown key name \"entr\" (did you mean Enter?)"},
+      {"key PgUP Escape", "unknown key name \"Escape\" (did you mean Esc?)"},
+      {"key Jump", "unknown key name \"Jump\" (the names: Enter Esc"},
       {"key", "key name"},
       {"key # only a comment", "key name"},
       {"wait -1", "bad number"},
@@ -116,6 +121,7 @@ TEST(KeyScriptTest, BadLinesAreReportedWithFileAndLineNumber) {
       {"shot a\\b", "bad shot name"},
       {"shot", "name"},
       {"shot a b", "name"},
+      {"end now", "end takes nothing after it"},
   };
   for (const auto& c : cases) {
     const ParsedKeyScript script = parse_key_script_text(
@@ -125,6 +131,22 @@ TEST(KeyScriptTest, BadLinesAreReportedWithFileAndLineNumber) {
         << c.line << " -> " << script.error;
     EXPECT_TRUE(script.script.steps.empty()) << c.line;
   }
+}
+
+// The README's example script is one the program takes, its end included.
+TEST(KeyScriptTest, TheReadmesExampleIsAGoodScript) {
+  std::ifstream file(std::string(VEMKO_SOURCE_DIR) + "/README.md");
+  const std::string readme(std::istreambuf_iterator<char>(file), {});
+  const std::size_t section = readme.find("\n## Key scripts\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = readme.find("```\n", section);
+  const std::size_t end = readme.find("\n```", start + 4);
+  ASSERT_NE(end, std::string::npos);
+  const ParsedKeyScript parsed =
+      parse_key_script_text(readme.substr(start + 4, end + 1 - (start + 4)), "README.md");
+  EXPECT_EQ(parsed.error, "");
+  ASSERT_FALSE(parsed.script.steps.empty());
+  EXPECT_TRUE(std::holds_alternative<EndStep>(parsed.script.steps.back()));
 }
 
 TEST(KeyScriptTest, ShotNamesMustStayInTheShotsFolder) {

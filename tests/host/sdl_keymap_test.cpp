@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace vemko::host {
@@ -93,6 +94,41 @@ TEST(SdlKeymapTest, AltEnterF11AndF12BelongToTheWindow) {
   for (const Case& c : cases) {
     EXPECT_EQ(window_command_for(c.keycode, c.modifiers), c.command) << "keycode " << c.keycode;
     EXPECT_FALSE(bios_key_for(c.keycode, c.modifiers).has_value()) << "keycode " << c.keycode;
+  }
+}
+
+// The default keys for the sound, and the keys a settings file chooses: F11 and F12 given back
+// to the game type their PC codes, and the keys chosen instead do the window's actions.
+TEST(SdlKeymapTest, TheWindowsKeysAreTheOnesTheSettingsChoose) {
+  EXPECT_EQ(window_command_for(SDLK_KP_MINUS, 0), WindowCommand::kVolumeDown);
+  EXPECT_EQ(window_command_for(SDLK_KP_PLUS, KMOD_NUM), WindowCommand::kVolumeUp);
+  EXPECT_EQ(window_command_for(SDLK_m, KMOD_LCTRL), WindowCommand::kMute);
+  EXPECT_EQ(window_command_for(SDLK_m, 0), WindowCommand::kNone);
+
+  WindowKeys keys = default_window_keys();
+  keys[WindowAction::kScreenshot] = std::nullopt;
+  keys[WindowAction::kVideo] = KeyChord{"v", true, false, false};
+  keys[WindowAction::kFullscreen] = KeyChord{"F10"};
+  struct Case {
+    SDL_Keycode keycode;
+    std::uint16_t modifiers;
+    WindowCommand command;
+    std::optional<std::uint8_t> scan_code;  // the game's key, when it is one
+  };
+  const Case cases[] = {
+      {SDLK_F12, 0, WindowCommand::kNone, 0x86},
+      {SDLK_F11, 0, WindowCommand::kNone, 0x85},
+      {SDLK_v, KMOD_RCTRL, WindowCommand::kRecord, std::nullopt},
+      {SDLK_v, 0, WindowCommand::kNone, std::nullopt},  // text input types it
+      {SDLK_F10, 0, WindowCommand::kToggleFullscreen, std::nullopt},
+      {SDLK_RETURN, KMOD_LALT, WindowCommand::kNone, 0x1C},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_command_for(c.keycode, c.modifiers, keys), c.command)
+        << "keycode " << c.keycode;
+    const auto key = bios_key_for(c.keycode, c.modifiers, keys);
+    EXPECT_EQ(key ? std::optional(key->scan_code) : std::nullopt, c.scan_code)
+        << "keycode " << c.keycode;
   }
 }
 

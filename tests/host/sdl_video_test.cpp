@@ -128,6 +128,21 @@ TEST_F(SdlVideoTest, ARememberedSizeOpensTheWindowAndTheStateFollowsFullScreen) 
   EXPECT_EQ(full.size->height, 400);
 }
 
+// A scale the screen cannot hold opens the window at the largest that fits, and says so: the
+// virtual screen of the tests is at most 1280 x 1024, far below 16 x 320 x 240.
+TEST_F(SdlVideoTest, AScaleLargerThanTheScreenIsBroughtDownToOneThatFits) {
+  testing::internal::CaptureStderr();
+  auto video = open(16);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(video, nullptr);
+  const WindowState state = video->state();
+  ASSERT_TRUE(state.size);
+  EXPECT_LT(state.size->width, 16 * 320);
+  EXPECT_EQ(state.size->width % 320, 0) << "a whole scale of 320 x 240";
+  EXPECT_EQ(state.size->height * 4, state.size->width * 3);
+  EXPECT_NE(said.find("--scale 16"), std::string::npos) << said;
+}
+
 TEST_F(SdlVideoTest, PresentsOnlyWhatChanged) {
   auto video = open(1);
   if (!video) return;

@@ -21,6 +21,23 @@ HostOptions settings_of(const std::string& text) {
   return options;
 }
 
+// The README's example is a settings file a player may copy as it is: every line good, and the
+// game still played (without the sound card the game shows only its closing screen).
+TEST(SettingsFileTest, TheReadmesExampleIsGoodAndKeepsTheGamePlaying) {
+  const std::string readme = testing::read_file(std::string(VEMKO_SOURCE_DIR) + "/README.md");
+  const std::size_t section = readme.find("\n## Settings\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = readme.find("```\n", section);
+  const std::size_t end = readme.find("\n```", start + 4);
+  ASSERT_NE(end, std::string::npos);
+  const std::string example = readme.substr(start + 4, end + 1 - (start + 4));
+  HostOptions options;
+  EXPECT_EQ(take_settings(example, "README.md", options), "") << example;
+  EXPECT_TRUE(options.sound_card) << example;
+  EXPECT_TRUE(options.cd_extension) << example;
+  EXPECT_GT(options.chosen.size(), 3u) << example;
+}
+
 TEST(SettingsFileTest, EachKindOfValueIsTakenAsTheOptionTakesIt) {
   struct Case {
     const char* text;

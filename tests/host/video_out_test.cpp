@@ -229,6 +229,30 @@ TEST_F(VideoOutNameTest, ANameOfNoKnownKindIsRefusedBeforeTheRun) {
   }
 }
 
+// Keys take no time in a headless run: a script of keys alone makes no picture and no sound.
+// Such a file is no video and no recording: each is removed, with one line, and status 1.
+TEST_F(VideoOutNameTest, ARunThatTookNoTimeLeavesNoFileAndSaysSo) {
+  dir.write("keys_only.keys", "key Enter Enter\nshot title\nkey Enter Esc Esc Enter\n");
+  const struct {
+    std::vector<std::string> options;
+    const char* name;
+  } kCases[] = {
+      {{"--video-out", "still.mp4"}, "still.mp4"},
+      {{"--video-out", "still.webm"}, "still.webm"},
+      {{"--audio-out", "still.wav"}, "still.wav"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {
+        "--root", (kBuild / "game").string(), "--keys", "keys_only.keys", "--shots", "shots"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const testing::ProgramRun result = testing::run_vemko(dir.path(), args);
+    EXPECT_EQ(result.status, 1) << c.name << ": " << result.err;
+    expect_one_line_naming(result, c.name);
+    EXPECT_FALSE(fs::exists(dir.path() / c.name)) << c.name;
+    EXPECT_TRUE(fs::exists(dir.path() / "shots/title.png")) << c.name;
+  }
+}
+
 TEST_F(VideoOutNameTest, ADiskThatIsFullFromTheStartEndsTheRunWithOneLine) {
   for (const char* name : {"full.mp4", "full.webm"}) {
     fs::create_symlink("/dev/full", dir.path() / name);

@@ -119,11 +119,13 @@ for case in "pulseaudio unix:$work/no-server" "dummy -"; do
   kill -0 "$pid" 2>/dev/null || { echo "$1: the game did not go on" >&2; cat "$work/silent.err" >&2; exit 1; }
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  lines=$(wc -l <"$work/silent.err")
-  if [ "$lines" != 1 ] || ! grep -q "^vemko: no sound: " "$work/silent.err"; then
+  # The test's game folder holds only the files these runs read: the game says so first.
+  grep -v '^vemko: the game folder .* lacks ' "$work/silent.err" >"$work/silent.said" || true
+  lines=$(wc -l <"$work/silent.said")
+  if [ "$lines" != 1 ] || ! grep -q "^vemko: no sound: " "$work/silent.said"; then
     echo "$1: expected one line saying there is no sound, got:" >&2
     cat "$work/silent.err" >&2
     exit 1
   fi
-  echo "$1: $(cat "$work/silent.err")"
+  echo "$1: $(cat "$work/silent.said")"
 done

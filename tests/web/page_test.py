@@ -405,6 +405,40 @@ def check_slow_link(checks, music_page, work):
                  "%r, heard %r" % (seen.get("messages"), heard_ms))
 
 
+# The track as the page put it together from its parts, beside the whole file decoded at once:
+# the frames that differ, and by how much at most.
+JOINED = """(async function (name) {
+  const joined = new Int16Array(window.Module.FS.readFile("/disc/arrived/" + name).buffer);
+  const bytes = await (await fetch(name)).arrayBuffer();
+  const sound = await new OfflineAudioContext(2, 1, 44100).decodeAudioData(bytes);
+  const left = sound.getChannelData(0);
+  let differ = 0, most = 0;
+  for (let i = 0; i < sound.length; ++i) {
+    const want = Math.max(-32768, Math.min(32767, Math.round(left[i] * 32768)));
+    const d = Math.abs((i < joined.length / 2 ? joined[2 * i] : 0) - want);
+    if (d > 0) ++differ;
+    if (d > most) most = d;
+  }
+  return { frames: joined.length / 2, want: sound.length, differ, most };
+})(%r)"""
+
+
+def check_parts_join(checks, browser, web):
+    """Over a 4 Mbit/s link the first track comes in parts; put together they are the track as
+    the whole file decodes, frame for frame."""
+    with serve(web, Link(rate_bps=4e6)) as base:
+        open_page(browser, address(base, parts="1"))
+        browser.wait_for("window.vemkoPage.discState !== 'fetching' &&"
+                         " window.vemkoPage.discState", 30)
+        track = browser.evaluate("window.vemkoPage.discTracks['track01.opus']")
+        joined = browser.evaluate(JOINED % "track01.opus")
+    print("the first track in %s parts: %r" % (track and track.get("parts"), joined))
+    checks.check(track and track.get("parts", 0) >= 3 and joined["frames"] == joined["want"]
+                 and joined["differ"] == 0,
+                 "a track decoded in parts as it comes is the whole file's sound, frame for"
+                 " frame", "%r, %r" % (track, joined))
+
+
 def check_cache_first(checks, web, work):
     """The first visit's files cross the link once; a return visit is served while the server
     hangs; a damaged kept file is fetched again, not served; a new build waits for the next visit
@@ -638,6 +672,7 @@ def main():
         with serve(args.web, Link()) as base:
             check_touch_screens(checks, browser, base)
             check_messages(checks, browser, base)
+        check_parts_join(checks, browser, args.web)
         browser.close()
         browser = None
         check_slow_link(checks, music, work)

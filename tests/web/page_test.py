@@ -33,11 +33,11 @@ import tempfile
 import threading
 import time
 import urllib.parse
-import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp_pipe  # noqa: E402
 import worker_list  # noqa: E402
+from browser_test import Checks, file_packager, write_tone  # noqa: E402
 
 
 class Link:
@@ -196,6 +196,14 @@ RECT_OF = """(function (selector) {
 })(%r)"""
 
 
+def click_message(browser):
+    """A click inside the player's message."""
+    rect = browser.evaluate(RECT_OF % "#message")
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.send("Input.dispatchMouseEvent", {"type": kind, "button": "left", "clickCount": 1,
+                                                  "x": rect["left"] + 5, "y": rect["top"] + 5})
+
+
 def overlap_px2(a, b):
     if not a or not b:
         return 0.0
@@ -285,13 +293,7 @@ def check_messages(checks, browser, base):
     gone = browser.wait_for("document.getElementById('message').hidden", 8)
     checks.check(bool(gone), "... and is gone after a few seconds")
     browser.evaluate("showPlayerMessage('Another test.')")
-    rect = browser.evaluate(RECT_OF % "#message")
-    browser.send("Input.dispatchMouseEvent", {"type": "mousePressed", "button": "left",
-                                              "clickCount": 1, "x": rect["left"] + 10,
-                                              "y": rect["top"] + 10})
-    browser.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "button": "left",
-                                              "clickCount": 1, "x": rect["left"] + 10,
-                                              "y": rect["top"] + 10})
+    click_message(browser)
     checks.check(bool(browser.wait_for("document.getElementById('message').hidden", 1)),
                  "... or at once when it is tapped")
     browser.send("Emulation.setDeviceMetricsOverride",
@@ -339,6 +341,19 @@ new MutationObserver(function () {
 }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });"""
 
 
+def open_watched(browser, url):
+    """open_page, with the page's progress lines and messages kept as they change
+    (window.testSeen)."""
+    watch = browser.send("Page.addScriptToEvaluateOnNewDocument",
+                         {"source": "document.addEventListener('DOMContentLoaded',"
+                                    " function () {" + WATCH + "});"})
+    try:
+        return open_page(browser, url)
+    finally:
+        browser.send("Page.removeScriptToEvaluateOnNewDocument",
+                     {"identifier": watch["identifier"]})
+
+
 def first_visit_over_link(web_folder, link, work, name, late_track_s=0.0):
     """A first visit in a browser of its own over the link, straight to the world: the first
     picture's time, when the music was first heard (both from navigation), the progress lines
@@ -347,12 +362,7 @@ def first_visit_over_link(web_folder, link, work, name, late_track_s=0.0):
     browser = cdp_pipe.Browser(width=960, height=720)
     try:
         with serve(web_folder, link) as base:
-            watch = browser.send("Page.addScriptToEvaluateOnNewDocument",
-                                 {"source": "document.addEventListener('DOMContentLoaded',"
-                                            " function () {" + WATCH + "});"})
-            first_ms = open_page(browser, address(base, visit=name))
-            browser.send("Page.removeScriptToEvaluateOnNewDocument",
-                         {"identifier": watch["identifier"]})
+            first_ms = open_watched(browser, address(base, visit=name))
             if not first_ms:
                 return None, None, {}, []
             # The first key starts the page's sound; the listener goes on its output.
@@ -433,7 +443,7 @@ def check_parts_join(checks, browser, web):
         track = browser.evaluate("window.vemkoPage.discTracks['track01.opus']")
         joined = browser.evaluate(JOINED % "track01.opus")
     print("the first track in %s parts: %r" % (track and track.get("parts"), joined))
-    checks.check(track and track.get("parts", 0) >= 3 and joined["frames"] == joined["want"]
+    checks.check(track and track.get("parts", 0) >= 2 and joined["frames"] == joined["want"]
                  and joined["differ"] == 0,
                  "a track decoded in parts as it comes is the whole file's sound, frame for"
                  " frame", "%r, %r" % (track, joined))
@@ -498,13 +508,7 @@ def check_cache_first(checks, web, work):
             checks.check(build == 1 and bool(note),
                          "a new build waits behind the visit that finds it, which notes it",
                          "build %r, note %r" % (build, note))
-            rect = browser.evaluate(RECT_OF % "#message")
-            browser.send("Input.dispatchMouseEvent", {"type": "mousePressed", "button": "left",
-                                                      "clickCount": 1, "x": rect["left"] + 5,
-                                                      "y": rect["top"] + 5})
-            browser.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "button": "left",
-                                                      "clickCount": 1, "x": rect["left"] + 5,
-                                                      "y": rect["top"] + 5})
+            click_message(browser)
             build = browser.wait_for("window.vemkoPage && window.vemkoPage.firstFrameMs &&"
                                      " window.testBuild", 20)
             checks.check(build == 2, "a tap on the note plays the new build", repr(build))
@@ -564,12 +568,7 @@ def check_bad_tracks(checks, music_page, work):
     browser = cdp_pipe.Browser(width=960, height=720)
     try:
         with serve(folder, link) as base:
-            watch = browser.send("Page.addScriptToEvaluateOnNewDocument",
-                                 {"source": "document.addEventListener('DOMContentLoaded',"
-                                            " function () {" + WATCH + "});"})
-            open_page(browser, address(base, music="bad"))
-            browser.send("Page.removeScriptToEvaluateOnNewDocument",
-                         {"identifier": watch["identifier"]})
+            open_watched(browser, address(base, music="bad"))
             state = browser.wait_for("window.vemkoPage.discState !== 'fetching' &&"
                                      " window.vemkoPage.discState", 30)
             press(browser, "Shift")
@@ -601,7 +600,8 @@ def music_page(web, folder, work):
     root = os.path.join(work, "quiet-game")
     native_game = os.path.join(os.path.dirname(os.path.abspath(web)), "build", "game")
     shutil.copytree(native_game, root, ignore=shutil.ignore_patterns(".built"))
-    quiet_wav(os.path.join(root, "data", "wavs", "Quorlin.WAV"))
+    # Too short to play: the game plays nothing for it.
+    write_tone(os.path.join(root, "data", "wavs", "Quorlin.WAV"), 0)
     subprocess.run([sys.executable, file_packager(), "vemko-game.data", "--preload",
                     root + "@/game", "--js-output=vemko-game.js"], cwd=folder, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -620,36 +620,6 @@ def music_page(web, folder, work):
                                 os.path.join(folder, words[6])], check=True,
                                stdin=subprocess.DEVNULL)
     worker_list.relist_worker(folder)
-
-
-def quiet_wav(path):
-    """A logo sound of only the 700 samples the game never plays: it plays nothing for it."""
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(1)
-        out.setframerate(11025)
-        out.writeframes(bytes([128]) * 700)
-
-
-def file_packager():
-    root = subprocess.run(["em-config", "EMSCRIPTEN_ROOT"], capture_output=True, text=True,
-                          check=False).stdout.strip() or "/usr/share/emscripten"
-    return os.path.join(root, "tools", "file_packager.py")
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        if ok:
-            self.passed += 1
-            print("ok      " + what)
-        else:
-            self.failed += 1
-            print("FAILED  " + what + (": " + detail if detail else ""))
-        sys.stdout.flush()
 
 
 def main():

@@ -264,12 +264,15 @@ def check_touch_screens(checks, browser, base):
                     reached.append("%s: %r" % (selector, taps[before:]))
             checks.check(not reached, "%dx%d: a tap on each button reaches it" % (width, height),
                          "; ".join(reached))
-            # The two Mute taps left it as it was; Full screen, refused headless, said so.
+            # A message that stays until it is hidden, as the music's on its way.
+            browser.evaluate("window.testMessage = showPlayerMessage('Music on its way...', 0)")
             message = browser.evaluate(RECT_OF % "#message")
             picture = browser.evaluate(PICTURE)
             covered = [s for s in BUTTONS if overlap_px2(message,
                                                          browser.evaluate(RECT_OF % s)) > 0]
-            checks.check(message is None or (overlap_px2(message, picture) == 0 and not covered),
+            browser.evaluate("window.testMessage.hide()")
+            checks.check(message is not None and overlap_px2(message, picture) == 0
+                         and not covered,
                          "%dx%d: the player's message is off the picture and the buttons"
                          % (width, height), "message %r, picture %r, covers %r"
                          % (message, picture, covered))

@@ -59,11 +59,13 @@ void insert_arriving_disc(run::GameRun& game_run, media::DiscTableLines table, b
   host::web::fetch_disc(files, table.audio_files);
   if (scripted) host::web::fetch_disc_and_wait();
   using Arrival = media::ArrivingDisc::TrackArrival;
+  // The player is told while the drive waits for a track's file.
+  auto waiting = [places = table.places](std::size_t track) {
+    if (!places[track].file.empty()) host::web::disc_file_awaited(places[track].file);
+  };
   auto arrival = [places = std::move(table.places)](std::size_t track) -> Arrival {
     const media::TrackPlace& place = places[track];
     if (place.file.empty()) return {Arrival::State::kNever, {}, 0};
-    // Asked only while the drive waits for the track's sectors.
-    host::web::disc_file_awaited(place.file);
     Arrival::State state = Arrival::State::kArrived;
     std::int64_t ready_sectors = 0;
     switch (host::web::disc_file_state(place.file)) {
@@ -91,8 +93,9 @@ void insert_arriving_disc(run::GameRun& game_run, media::DiscTableLines table, b
     }
     return {state, std::move(opened.file), place.file_first_sector, ready_sectors};
   };
-  game_run.insert_disc(
-      {std::make_unique<media::ArrivingDisc>(std::move(table.tracks), std::move(arrival)), {}});
+  game_run.insert_disc({std::make_unique<media::ArrivingDisc>(
+                            std::move(table.tracks), std::move(arrival), std::move(waiting)),
+                        {}});
 }
 
 int run_game() {

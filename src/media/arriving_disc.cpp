@@ -4,8 +4,11 @@
 
 namespace vemko::media {
 
-ArrivingDisc::ArrivingDisc(std::vector<hw::DiscTrack> tracks, Arrival arrival)
-    : tracks_(std::move(tracks)), arrival_(std::move(arrival)), arrivals_(tracks_.size()) {}
+ArrivingDisc::ArrivingDisc(std::vector<hw::DiscTrack> tracks, Arrival arrival, Waiting waiting)
+    : tracks_(std::move(tracks)),
+      arrival_(std::move(arrival)),
+      waiting_(std::move(waiting)),
+      arrivals_(tracks_.size()) {}
 
 std::size_t ArrivingDisc::index_at(std::int32_t sector) const {
   const hw::DiscTrack* track = track_at(sector);
@@ -40,7 +43,9 @@ bool ArrivingDisc::sector_ready(std::int32_t sector) {
     answer.state = State::kNever;
   }
   if (answer.state != State::kComing) track = std::move(answer);
-  return ready();
+  if (ready()) return true;
+  if (waiting_) waiting_(index);
+  return false;
 }
 
 bool ArrivingDisc::arrived(std::size_t track) const {

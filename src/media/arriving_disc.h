@@ -38,8 +38,11 @@ class ArrivingDisc final : public hw::DiscImage {
   // is, while the track is coming or that sector is past the part that came; an answer of
   // kComing for a track that had a part leaves that part as it was.
   using Arrival = std::function<TrackArrival(std::size_t track)>;
+  // Told of the track (its index) each time a sector of it is asked for and is not ready: the
+  // drive waits for it.
+  using Waiting = std::function<void(std::size_t track)>;
 
-  ArrivingDisc(std::vector<hw::DiscTrack> tracks, Arrival arrival);
+  ArrivingDisc(std::vector<hw::DiscTrack> tracks, Arrival arrival, Waiting waiting = {});
 
   const std::vector<hw::DiscTrack>& tracks() const override { return tracks_; }
   void read_audio_sector(std::int32_t sector,
@@ -55,6 +58,7 @@ class ArrivingDisc final : public hw::DiscImage {
 
   std::vector<hw::DiscTrack> tracks_;
   Arrival arrival_;
+  Waiting waiting_;
   std::vector<TrackArrival> arrivals_;
 };
 

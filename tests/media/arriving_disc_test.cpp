@@ -140,14 +140,20 @@ TEST_F(ArrivingDiscTest, ATrackInPartsIsReadyAsFarAsItsPartsHaveCome) {
   };
   Answer answer{State::kComing, 0};
   int asked = 0;
-  ArrivingDisc disc({kTracks.begin(), kTracks.end()},
-                    [&](std::size_t track) -> ArrivingDisc::TrackArrival {
-                      if (track != 1) return {State::kNever, {}, 0};
-                      ++asked;
-                      if (answer.state == State::kComing) return {};
-                      return {answer.state, open_sound_track_file(dir.path() / "t2.wav").file, 0,
-                              answer.ready_sectors};
-                    });
+  int waits = 0;
+  ArrivingDisc disc(
+      {kTracks.begin(), kTracks.end()},
+      [&](std::size_t track) -> ArrivingDisc::TrackArrival {
+        if (track != 1) return {State::kNever, {}, 0};
+        ++asked;
+        if (answer.state == State::kComing) return {};
+        return {answer.state, open_sound_track_file(dir.path() / "t2.wav").file, 0,
+                answer.ready_sectors};
+      },
+      [&](std::size_t track) {
+        EXPECT_EQ(track, 1u);
+        ++waits;
+      });
   const Sector silence{};
   struct Step {
     Answer answer;
@@ -169,7 +175,10 @@ TEST_F(ArrivingDiscTest, ATrackInPartsIsReadyAsFarAsItsPartsHaveCome) {
     answer = step.answer;
     for (std::int32_t s = 2; s < 6; ++s) {
       const bool ready = step.ready[static_cast<std::size_t>(s - 2)];
+      const int waits_before = waits;
       EXPECT_EQ(disc.sector_ready(s), ready) << "sector " << s << ", asked " << step.asked;
+      // The drive's wait is told of each sector not there, and only of those.
+      EXPECT_EQ(waits - waits_before, ready ? 0 : 1) << "sector " << s << ", asked " << step.asked;
       if (ready) {
         EXPECT_EQ(read_sector(disc, s), pattern_of(s)) << "sector " << s;
       }

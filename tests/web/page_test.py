@@ -378,8 +378,11 @@ def first_visit_over_link(web_folder, link, work, name, late_track_s=0.0):
             playable = browser.evaluate("(window.vemkoPage.discTracks['track01.opus'] || {}).ms")
             print("  the world reached at %.0f ms; the first track's first part playable at %s ms"
                   % (world_ms, playable and round(playable)))
-            # The message a late track brought, and whether it was over the picture.
+            # What the player was told meanwhile, and whether the music's word went once it
+            # played.
             seen = browser.evaluate("window.testSeen")
+            seen["gone"] = bool(browser.wait_for("!(window.vemkoPage.playerMessage() || '')"
+                                                 ".includes('on its way')", 3))
             return first_ms, heard, seen, browser.evaluate("window.vemkoPage.messages")
     finally:
         browser.close()
@@ -413,9 +416,10 @@ def check_slow_link(checks, music_page, work):
     said = [m for m in seen.get("messages", []) if "on its way" in m]
     print("a late first track: heard at %s ms, the player was told %r"
           % (heard_ms and round(heard_ms), seen.get("messages")))
-    checks.check(bool(said) and bool(heard_ms) and len(said[0]) <= 40,
-                 "while the first track is late the player is told the music is on its way",
-                 "%r, heard %r" % (seen.get("messages"), heard_ms))
+    checks.check(bool(said) and bool(heard_ms) and len(said[0]) <= 40 and seen.get("gone"),
+                 "while the first track is late the player is told the music is on its way,"
+                 " until it plays", "%r, heard %r, gone %r" % (seen.get("messages"), heard_ms,
+                                                              seen.get("gone")))
 
 
 # The track as the page put it together from its parts, beside the whole file decoded at once:

@@ -80,11 +80,16 @@ add_custom_command(
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS ${disc_table_dir}/vemko.table ${disc_table_tracks}
   COMMENT "Packaging the demo disc for the page")
+# The page, told the sizes of the files its first picture waits for, for its progress line.
+set(loaded_files vemko.js vemko.wasm vemko-game.js vemko-game.data vemko-disc.js vemko-disc.data)
+string(REPLACE ";" "," loaded_names "${loaded_files}")
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/index.html
-          ${CMAKE_BINARY_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/index.html)
+  COMMAND ${CMAKE_COMMAND} -DFILES=${loaded_names} -DDIR=${CMAKE_BINARY_DIR}
+          -DIN=${CMAKE_SOURCE_DIR}/src/host/web/index.html -DOUT=${CMAKE_BINARY_DIR}/index.html
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_page_sizes.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/index.html ${CMAKE_SOURCE_DIR}/cmake/web_page_sizes.cmake
+          vemko ${CMAKE_BINARY_DIR}/vemko-game.data ${CMAKE_BINARY_DIR}/vemko-disc.data)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/page_volume.js
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/page_volume.js

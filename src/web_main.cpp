@@ -59,18 +59,31 @@ void insert_arriving_disc(run::GameRun& game_run, media::DiscTableLines table, b
   host::web::fetch_disc(files, table.audio_files);
   if (scripted) host::web::fetch_disc_and_wait();
   using Arrival = media::ArrivingDisc::TrackArrival;
+  // The player is told while the drive waits for a track's file.
+  auto waiting = [places = table.places](std::size_t track) {
+    if (!places[track].file.empty()) host::web::disc_file_awaited(places[track].file);
+  };
   auto arrival = [places = std::move(table.places)](std::size_t track) -> Arrival {
     const media::TrackPlace& place = places[track];
     if (place.file.empty()) return {Arrival::State::kNever, {}, 0};
+    Arrival::State state = Arrival::State::kArrived;
+    std::int64_t ready_sectors = 0;
     switch (host::web::disc_file_state(place.file)) {
       case host::web::DiscFileState::kComing:
         return {};
       case host::web::DiscFileState::kLost:
         return {Arrival::State::kNever, {}, 0};
+      case host::web::DiscFileState::kArriving:
+        // The track's sectors from the file's place of it on, as far as they came.
+        ready_sectors = host::web::disc_file_ready_sectors(place.file) - place.file_first_sector;
+        if (ready_sectors <= 0) return {};
+        state = Arrival::State::kArriving;
+        break;
       case host::web::DiscFileState::kArrived:
         break;
     }
-    // The page decoded it to whole sectors, or all but the last.
+    // The page decoded it to whole sectors, or all but the last; opened again for each part, as
+    // the file grows.
     media::TrackFileOpening opened =
         media::open_raw_track_file(fs::path(host::web::kArrivedDiscFolder) / place.file,
                                    hw::kAudioSectorBytes, false, media::ShortLastSector::kPadded);
@@ -78,10 +91,11 @@ void insert_arriving_disc(run::GameRun& game_run, media::DiscTableLines table, b
       host::web::say("vemko: " + opened.error);
       return {Arrival::State::kNever, {}, 0};
     }
-    return {Arrival::State::kArrived, std::move(opened.file), place.file_first_sector};
+    return {state, std::move(opened.file), place.file_first_sector, ready_sectors};
   };
-  game_run.insert_disc(
-      {std::make_unique<media::ArrivingDisc>(std::move(table.tracks), std::move(arrival)), {}});
+  game_run.insert_disc({std::make_unique<media::ArrivingDisc>(
+                            std::move(table.tracks), std::move(arrival), std::move(waiting)),
+                        {}});
 }
 
 int run_game() {

@@ -130,5 +130,66 @@ TEST_F(ArrivingDiscTest, ATrackComesWhenItsArrivalSaysSoAndNotBefore) {
   EXPECT_EQ(asked, 5);
 }
 
+// A track that comes in parts (the second track, sectors 2..5): each part's sectors are ready and
+// its own, the drive waits at the first sector past it and asks again there, a "not yet" keeps
+// the part there is, and the whole track ends the asking.
+TEST_F(ArrivingDiscTest, ATrackInPartsIsReadyAsFarAsItsPartsHaveCome) {
+  struct Answer {
+    State state;
+    std::int64_t ready_sectors;
+  };
+  Answer answer{State::kComing, 0};
+  int asked = 0;
+  int waits = 0;
+  ArrivingDisc disc(
+      {kTracks.begin(), kTracks.end()},
+      [&](std::size_t track) -> ArrivingDisc::TrackArrival {
+        if (track != 1) return {State::kNever, {}, 0};
+        ++asked;
+        if (answer.state == State::kComing) return {};
+        return {answer.state, open_sound_track_file(dir.path() / "t2.wav").file, 0,
+                answer.ready_sectors};
+      },
+      [&](std::size_t track) {
+        EXPECT_EQ(track, 1u);
+        ++waits;
+      });
+  const Sector silence{};
+  struct Step {
+    Answer answer;
+    std::vector<bool> ready;  // sectors 2..5
+    int asked;                // questions so far
+    bool arrived;             // in a file, whole or in part
+  };
+  const Step steps[] = {
+      {{State::kComing, 0}, {false, false, false, false}, 4, false},
+      // Its first sector came: ready; each sector past it asks again.
+      {{State::kArriving, 1}, {true, false, false, false}, 8, true},
+      // "Not yet" keeps the sector that came.
+      {{State::kComing, 0}, {true, false, false, false}, 11, true},
+      {{State::kArriving, 3}, {true, true, true, false}, 13, true},
+      // Whole: nothing more is asked.
+      {{State::kArrived, 0}, {true, true, true, true}, 14, true},
+  };
+  for (const Step& step : steps) {
+    answer = step.answer;
+    for (std::int32_t s = 2; s < 6; ++s) {
+      const bool ready = step.ready[static_cast<std::size_t>(s - 2)];
+      const int waits_before = waits;
+      EXPECT_EQ(disc.sector_ready(s), ready) << "sector " << s << ", asked " << step.asked;
+      // The drive's wait is told of each sector not there, and only of those.
+      EXPECT_EQ(waits - waits_before, ready ? 0 : 1) << "sector " << s << ", asked " << step.asked;
+      if (ready) {
+        EXPECT_EQ(read_sector(disc, s), pattern_of(s)) << "sector " << s;
+      }
+      if (!step.arrived) {
+        EXPECT_EQ(read_sector(disc, s), silence) << "sector " << s;
+      }
+    }
+    EXPECT_EQ(asked, step.asked);
+    EXPECT_EQ(disc.arrived(1), step.arrived) << "asked " << step.asked;
+  }
+}
+
 }  // namespace
 }  // namespace vemko::media

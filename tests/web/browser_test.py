@@ -49,6 +49,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp_pipe  # noqa: E402
+import worker_list  # noqa: E402
 
 SCRIPT = """shot title
 key Enter
@@ -436,6 +437,7 @@ def disc_kept(browser, names, timeout_s):
     kept them."""
     return browser.wait_for("(async function () {"
                             " for (const name of await caches.keys()) {"
+                            "   if (name === 'vemko-handed-over') continue;"
                             "   const cache = await caches.open(name);"
                             "   let all = true;"
                             "   for (const track of %r) all = all && !!(await cache.match(track));"
@@ -453,6 +455,7 @@ def check_second_visit(checks, web, work, expected):
                                                                "*.a", "*.ninja", ".ninja*"))
     tracks = disc_tracks(web)
     write_tone_tracks(folder, tracks)
+    worker_list.relist_worker(folder)
     browser = cdp_pipe.Browser(width=960, height=720)
     try:
         with serve(folder) as base:
@@ -493,13 +496,18 @@ def check_second_visit(checks, web, work, expected):
             page = f.read()
         with open(os.path.join(folder, "index.html"), "w") as f:
             f.write(page.replace("</body>", "<script>window.testBuild = 2;</script>\n</body>"))
+        worker_list.relist_worker(folder)
         worker = os.path.join(folder, "service-worker.js")
         with open(worker) as f:
             text = f.read()
         with open(worker, "w") as f:
             f.write(text.replace('const kBuild = "', 'const kBuild = "next-'))
+        # The visit that finds it is served by the old build; the new one waits for the next.
         with serve(folder, port) as base:
             open_page(browser, page_address(base, visit="3"))
+            browser.wait_for("navigator.serviceWorker.getRegistration().then(function (r) {"
+                             " return !!(r && r.waiting); })", 30)
+            open_page(browser, page_address(base, visit="4"))
             build = browser.evaluate("window.testBuild || 1")
             caches = browser.evaluate("caches.keys()")
         checks.check(build == 2 and len(caches) == 1 and caches[0].startswith("vemko-next-"),

@@ -18,10 +18,12 @@ def chromium_path():
 
 
 class Browser:
-    """One headless Chromium with one page, torn down on close()."""
+    """One headless Chromium with one page, torn down on close(). With a profile folder of the
+    caller's, a browser started again on it finds what the last one kept (close() leaves it)."""
 
-    def __init__(self, width=960, height=720):
-        self.profile = tempfile.mkdtemp(prefix="vemko-chromium-")
+    def __init__(self, width=960, height=720, profile=None):
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="vemko-chromium-")
         args = [chromium_path(), "--headless", "--disable-gpu", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-default-apps", "--mute-audio",
@@ -110,5 +112,6 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
 

@@ -82,6 +82,10 @@ EM_JS(void, vemko_page_fetch_disc, (const char* names, int audio_files),
 EM_ASYNC_JS(void, vemko_page_fetch_disc_and_wait, (), { await window.vemkoPage.fetchDiscNow(); });
 EM_JS(int, vemko_page_disc_file_state, (const char* name),
       { return window.vemkoPage.discFileState(UTF8ToString(name)); });
+EM_JS(double, vemko_page_disc_file_ready_sectors, (const char* name),
+      { return window.vemkoPage.discFileReadySectors(UTF8ToString(name)); });
+EM_JS(void, vemko_page_disc_file_awaited, (const char* name),
+      { window.vemkoPage.discFileAwaited(UTF8ToString(name)); });
 EM_JS(void, vemko_page_say, (const char* line), { window.vemkoPage.say(UTF8ToString(line)); });
 
 namespace vemko::host::web {
@@ -194,10 +198,18 @@ DiscFileState disc_file_state(const std::string& name) {
       return DiscFileState::kArrived;
     case 2:
       return DiscFileState::kLost;
+    case 3:
+      return DiscFileState::kArriving;
     default:
       return DiscFileState::kComing;
   }
 }
+
+std::int64_t disc_file_ready_sectors(const std::string& name) {
+  return static_cast<std::int64_t>(vemko_page_disc_file_ready_sectors(name.c_str()));
+}
+
+void disc_file_awaited(const std::string& name) { vemko_page_disc_file_awaited(name.c_str()); }
 
 void say(std::string_view line) { vemko_page_say(std::string(line).c_str()); }
 

@@ -15,7 +15,8 @@
 //   kept sound  a key script's sound in virtual time (sound=keep), kept for whoever drives it
 //   the disc  the files that hold the disc's tracks, which the page fetches after the first
 //             picture, one after the other, and puts in its file system as raw sectors as each
-//             arrives (decoded by the browser, when they are audio files)
+//             arrives (decoded by the browser, when they are audio files: a compressed track in
+//             parts from its start, as they come)
 //   options   the page address's parameters (keys=SCRIPT, args=GAME ARGUMENTS, clock=T,
 //             sound=keep)
 
@@ -99,9 +100,13 @@ void fetch_disc(const std::vector<std::string>& files, bool audio_files);
 // Fetches the disc's files now and waits until each has arrived or failed to: a scripted run is
 // the same whenever the network brings the music.
 void fetch_disc_and_wait();
-// What has become of one of the disc's files.
-enum class DiscFileState { kComing, kArrived, kLost };
+// What has become of one of the disc's files: kArriving while it comes in parts, the sectors
+// from its start that came in disc_file_ready_sectors.
+enum class DiscFileState { kComing, kArrived, kLost, kArriving };
 DiscFileState disc_file_state(const std::string& name);
+std::int64_t disc_file_ready_sectors(const std::string& name);
+// The drive waits for the file's sectors: the page tells the player the music is on its way.
+void disc_file_awaited(const std::string& name);
 // One line for the page's message bar (and the console).
 void say(std::string_view line);
 

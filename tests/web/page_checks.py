@@ -251,7 +251,9 @@ def check_second_visit(checks, engine, web, work, expected):
             open_page(browser, page_address(base))
             first = tracks[0][0]
             arrived = browser.wait_for("window.vemkoPage.discTracks[%r]" % first, 30)
-            (pitch, peak, rate), _ = play_to_world_and_listen(browser)
+            (pitch, peak, rate), frame = play_to_world_and_listen(browser)
+            checks.check(rgb_of(frame) == expected["world"],
+                         "a first visit's four Enters reach the world, as headless")
             print("music heard once %s arrived: %.2f Hz (the disc's tone %.0f Hz), peak %d, at %d"
                   " Hz" % (first, pitch, DISC_TONE_HZ, peak, rate))
             checks.check(bool(arrived) and abs(pitch - DISC_TONE_HZ) <= RATE_TOLERANCE * DISC_TONE_HZ

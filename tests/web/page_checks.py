@@ -206,8 +206,10 @@ HEAR = """(function () {
 
 
 def heard_pitch_hz(browser, seconds):
-    """The pitch of what the page sends to its speakers over the next seconds, by its rising
-    zero crossings; with the largest sample and the rate it was heard at."""
+    """The pitch of what the page sends to its speakers over the next seconds, from the periods
+    between its rising zero crossings; with the largest sample and the rate it was heard at. A
+    dropout breaks the periods around it and is left out of the pitch (the sound-in-time check
+    counts dropouts); what is left out is said."""
     browser.evaluate(HEAR)
     time.sleep(seconds)
     heard = browser.evaluate("window.testHeard")
@@ -217,8 +219,15 @@ def heard_pitch_hz(browser, seconds):
     if span is None:
         return 0.0, peak, heard["rate"]
     crossings = upward_crossings(left, span[0], span[1])
-    pitch = ((len(crossings) - 1) * heard["rate"] / (crossings[-1] - crossings[0])
-             if len(crossings) > 1 else 0.0)
+    periods = [b - a for a, b in zip(crossings, crossings[1:])]
+    if not periods:
+        return 0.0, peak, heard["rate"]
+    typical = statistics.median(periods)
+    whole = [p for p in periods if abs(p - typical) <= 0.02 * typical]
+    if len(whole) < len(periods):
+        print("  %d of the %d periods heard broken (a dropout or a splice), left out of the pitch"
+              % (len(periods) - len(whole), len(periods)))
+    pitch = heard["rate"] * len(whole) / sum(whole) if len(whole) * 2 >= len(periods) else 0.0
     return pitch, peak, heard["rate"]
 
 

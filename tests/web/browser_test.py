@@ -5,7 +5,8 @@ checking it against the headless host of the desktop build.
 
 In every engine (page_checks.py, over each engine's driver):
   - a first visit shows the title picture within 2 s; the player's first key starts the sound,
-    through Web Audio, and Enter shows the second picture
+    through Web Audio, and Enter shows the second picture; a key script in the page address
+    gives the same shots as the same script headless
   - the music (a tone disc, compressed) is heard in the page's output at its pitch once its track
     has arrived; a second visit with no network starts the game from what the first kept, its
     music heard at its pitch; a new build on the server is what the next visit shows
@@ -16,7 +17,6 @@ In every engine (page_checks.py, over each engine's driver):
 What the engine's driver cannot do is said in the output, with the checks it leaves out.
 
 In Chromium, through DevTools, besides:
-  - a key script in the page address gives the same shots as the same script headless
   - the first picture comes within 2 s of navigation (median of 5); over a 20 Mbit/s link with
     40 ms of latency within 5 s (median of 3; the aim is 2.5 s), and at most 1.5 MB before it
   - a page waiting for a key costs its renderer under 2 % of one core
@@ -297,6 +297,11 @@ def renderer_cpu_percent_while(browser, address, seconds):
 ENGINES = {"chromium": chromium_driver, "firefox": firefox_driver, "webkit": webkit_driver}
 # What the checks that need an engine's extra abilities are, by the ability.
 NEEDS = {"touch": "the touch pad's taps on a phone, either way up"}
+# What check_chromium_only checks, for the other engines' output.
+CHROMIUM_ALONE = ("the first picture and the first track over an emulated link, the renderer's"
+                  " CPU, a key typed before a wait, the picture's layout in pages of other sizes,"
+                  " the page without Web Audio or without its content, the touch pad and a"
+                  " gamepad, the sound card's resampler, a missing track, a whole-disc table")
 
 
 def check_chromium_only(checks, engine, args, work, expected, quiet_root):
@@ -327,12 +332,6 @@ def check_chromium_only(checks, engine, args, work, expected, quiet_root):
         browser.send("Emulation.setDeviceMetricsOverride",
                      {"width": 960, "height": 720, "deviceScaleFactor": 1, "mobile": False})
         with serve(args.web) as base:
-            finished, shots = run_script(browser, base, SCRIPT)
-            checks.check(bool(finished) and finished["status"] == 2,
-                         "the script runs to its end in the page (status 2, as headless)",
-                         repr(finished))
-            same_shots(checks, "key script", shots, expected)
-
             # The first picture over a player's link, fresh loads: its time and the bytes that
             # crossed the link before it (as sent: gzipped where the server has the file so).
             browser.send("Network.enable")
@@ -510,6 +509,8 @@ def main():
     print("engine: %s" % engine.Browser.name)
     for ability, why in engine.Browser.lacks.items():
         print("not checked in %s: %s (%s)" % (engine.Browser.name, NEEDS[ability], why))
+    if args.engine != "chromium":
+        print("checked in Chromium alone (through DevTools): %s" % CHROMIUM_ALONE)
 
     checks = Checks()
     work = tempfile.mkdtemp(prefix="vemko-browser-test-")

@@ -711,7 +711,8 @@ FIRST_PICTURE_MS = 2000
 def check_first_picture_and_keys(checks, engine, web, expected):
     """A first visit: the title picture within 2 s of navigation start, as the headless host
     shows it, and no sound yet; the player's Enter shows the second picture and starts the sound
-    through Web Audio."""
+    through Web Audio. A key script in the page address gives the same shots as the same script
+    headless."""
     browser = engine.Browser(width=960, height=720)
     with contextlib.closing(browser), serve(web) as base:
         ms = open_page(browser, page_address(base, first="1"))
@@ -733,3 +734,9 @@ def check_first_picture_and_keys(checks, engine, web, expected):
         checks.check(bool(playing), "the first key starts Web Audio and the mixer's sound plays",
                      "%s, %r blocks" % (browser.evaluate("window.vemkoPage.audioState()"),
                                         browser.evaluate("window.vemkoPage.soundBlocks")))
+
+        finished, shots = run_script(browser, base, SCRIPT)
+        checks.check(bool(finished) and finished["status"] == 2,
+                     "the script runs to its end in the page (status 2, as headless)",
+                     repr(finished))
+        same_shots(checks, "key script", shots, expected)

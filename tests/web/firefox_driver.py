@@ -11,13 +11,9 @@ import tempfile
 import time
 
 import websocket_client
-from page_driver import PageDriver
+from page_driver import WEBDRIVER_KEYS, PageDriver
 
 BINARY = "/usr/bin/firefox-esr"
-
-# WebDriver's code points for the keys the checks press.
-KEY_POINTS = {"Enter": "\ue007", "Escape": "\ue00c", "ArrowLeft": "\ue012", "ArrowUp": "\ue013",
-              "ArrowRight": "\ue014", "ArrowDown": "\ue015"}
 
 # A profile that asks nothing of the network and never stops to ask the player.
 PREFERENCES = {
@@ -115,7 +111,7 @@ class Browser(PageDriver):
         return json.loads(value["value"]) if value.get("type") == "string" else None
 
     def press(self, key):
-        point = KEY_POINTS[key]
+        point = WEBDRIVER_KEYS[key]
         self.call("input.performActions", {"context": self.context, "actions": [
             {"type": "key", "id": "keyboard",
              "actions": [{"type": "keyDown", "value": point}, {"type": "keyUp", "value": point}]}]})

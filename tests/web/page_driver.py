@@ -6,6 +6,9 @@ import time
 
 # The keys the checks press, by their names in KeyboardEvent.key.
 KEYS = ("Enter", "Escape", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight")
+# The same keys as WebDriver names them (its code points), for both of its protocols.
+WEBDRIVER_KEYS = {"Enter": "\ue007", "Escape": "\ue00c", "ArrowLeft": "\ue012",
+                  "ArrowUp": "\ue013", "ArrowRight": "\ue014", "ArrowDown": "\ue015"}
 
 
 class PageDriver:

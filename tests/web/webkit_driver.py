@@ -11,13 +11,9 @@ import time
 import urllib.error
 import urllib.request
 
-from page_driver import PageDriver
+from page_driver import WEBDRIVER_KEYS, PageDriver
 
 DRIVER = "/usr/bin/WebKitWebDriver"
-
-# WebDriver's code points for the keys the checks press.
-KEY_POINTS = {"Enter": "\ue007", "Escape": "\ue00c", "ArrowLeft": "\ue012", "ArrowUp": "\ue013",
-              "ArrowRight": "\ue014", "ArrowDown": "\ue015"}
 
 
 def mini_browser():
@@ -110,7 +106,7 @@ class Browser(PageDriver):
         return reply.get("value")
 
     def press(self, key):
-        point = KEY_POINTS[key]
+        point = WEBDRIVER_KEYS[key]
         self._request("POST", self._in_session("/actions"), {"actions": [
             {"type": "key", "id": "keyboard",
              "actions": [{"type": "keyDown", "value": point}, {"type": "keyUp", "value": point}]}]})

@@ -8,6 +8,7 @@ import select
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 import websocket_client
@@ -74,9 +75,9 @@ class Browser(PageDriver):
                 said += chunk
                 found = re.search(rb"WebDriver BiDi listening on (ws://[0-9.:\[\]a-z]+)", said)
                 if found:
-                    # The rest of what it says goes nowhere, so that it never blocks on a full pipe.
-                    self._drain = subprocess.Popen(["cat"], stdin=self.process.stderr,
-                                                   stdout=subprocess.DEVNULL)
+                    # The rest of what it says is read and dropped, so that it never blocks on a
+                    # full pipe.
+                    threading.Thread(target=self.process.stderr.read, daemon=True).start()
                     return found.group(1).decode()
         self.process.kill()
         raise RuntimeError("Firefox did not start its WebDriver BiDi server: %r" % said[-2000:])
@@ -130,6 +131,4 @@ class Browser(PageDriver):
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        if getattr(self, "_drain", None):
-            self._drain.wait()
         shutil.rmtree(self.profile, ignore_errors=True)

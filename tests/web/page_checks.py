@@ -514,7 +514,8 @@ PAUSE_MUSIC_OFF = 5
 
 def check_sound_in_time(checks, engine, web, work, quiet_root):
     """The page's sound keeps time: from the New Game key to the music's first frame at the
-    page's output within 100 ms (median of 3 fresh pages); in the world, the page keeps at most
+    page's output within 100 ms (median of 3 fresh pages); then on a page where the player goes
+    straight on to the world while the disc still comes, the page keeps at most
     100 ms of sound waiting, and no dropout comes in 20 s of music while other work blocks the
     page's thread for 80 ms in every 100; and in the world, before the busy thread, the pause
     menu's "music on" key reaches the output within 100 ms too (median of 3). The game's logo
@@ -552,6 +553,22 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
         checks.check(len(latencies) == 3 and start_dropouts == 0,
                      "the music starts without a dropout while the world is entered",
                      "%d dropouts" % start_dropouts)
+
+        # A player who goes straight on: New Game once the first track has arrived, the rest of
+        # the disc still coming (and being decoded) while the world is entered. From here on the
+        # recording runs in the world.
+        first_track = disc_tracks(web)[0][0]
+        open_page(browser, page_address(base, music="straight"))
+        browser.wait_for("window.vemkoPage.discTracks[%r]" % first_track, 20)
+        frame = browser.evaluate("window.vemkoPage.readFrame()")
+        for _ in range(3):
+            frame = press_and_settle(browser, frame, "Enter")
+        browser.wait_for("window.vemkoPage.soundRate() > 0", 5)
+        browser.evaluate(RECORD)
+        coming = browser.evaluate("window.vemkoPage.discState")
+        straight_ms, _ = music_after_enter(browser)
+        print("straight on (the disc %s at New Game): the key to the music at the page's output"
+              " %s ms" % (coming, "%.0f" % straight_ms if straight_ms is not None else "-"))
 
         # What the page keeps waiting once the world's entry has passed.
         time.sleep(4.0)
@@ -600,10 +617,12 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
         print("sound the page keeps waiting in the world: at most %.0f ms 5 s after New Game (its"
               " target %.0f ms), %.0f ms at the end of the busy 20 s (target %.0f ms)"
               % (world_level, world_target, busy_level, busy_target))
-        checks.check(max(world_level, busy_level) <= KEPT_WAITING_BOUND_MS,
-                     "in the world the page keeps at most %d ms of sound waiting, quiet and with"
-                     " its thread busy" % KEPT_WAITING_BOUND_MS,
-                     "%.0f and %.0f ms" % (world_level, busy_level))
+        checks.check(world_level <= KEPT_WAITING_BOUND_MS,
+                     "in the world the page keeps at most %d ms of sound waiting"
+                     % KEPT_WAITING_BOUND_MS, "%.0f ms" % world_level)
+        checks.check(busy_level <= KEPT_WAITING_BOUND_MS,
+                     "... and at most %d ms with its thread busy 80 ms in every 100"
+                     % KEPT_WAITING_BOUND_MS, "%.0f ms" % busy_level)
 
 
 # The DSP's rate for the game's samples: time constant 256 - 1000000 / 11025 (integer division),

@@ -18,12 +18,13 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds; lintian for the Debian package; PulseAudio for the window's sound
-# through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos; Firefox ESR and
-# WebKitGTK's WebDriver (with its MiniBrowser) for the browser test's other two engines.
+# through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos.
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
-               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg
-               firefox-esr webkit2gtk-driver)
+               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg)
+# Firefox ESR and WebKitGTK's WebDriver (with its MiniBrowser) for the browser test's other two
+# engines.
+test_packages+=(firefox-esr webkit2gtk-driver)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

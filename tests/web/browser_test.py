@@ -11,9 +11,10 @@ In every engine (page_checks.py, over each engine's driver):
     has arrived; a second visit with no network starts the game from what the first kept, its
     music heard at its pitch; a new build on the server is what the next visit shows
   - the New Game key's music reaches the page's output within 100 ms (median of 3), starting
-    without a dropout; in the world the page keeps at most 100 ms of sound waiting, none drops
-    out in 20 s of music while the page's thread is busy 80 ms in every 100, and the pause
-    menu's music-on key reaches the output within 100 ms (median of 3)
+    without a dropout; in the world (a player gone straight on while the disc still came) the
+    page keeps at most 100 ms of sound waiting and the pause menu's music-on key reaches the
+    output within 100 ms (median of 3); no sound drops out in 20 s of music while the page's
+    thread is busy 80 ms in every 100
 What the engine's driver cannot do is said in the output, with the checks it leaves out.
 
 In Chromium, through DevTools, besides:

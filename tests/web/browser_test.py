@@ -522,11 +522,19 @@ def main():
         shutil.copytree(args.root, quiet_root, ignore=shutil.ignore_patterns(".built"))
         write_tone(os.path.join(quiet_root, "data", "wavs", "Quorlin.WAV"), 0)
 
-        check_first_picture_and_keys(checks, engine, args.web, expected)
+        groups = [(check_first_picture_and_keys, (args.web, expected))]
         if args.engine == "chromium":
-            check_chromium_only(checks, engine, args, work, expected, quiet_root)
-        check_second_visit(checks, engine, args.web, work, expected)
-        check_sound_in_time(checks, engine, args.web, work, quiet_root)
+            groups.append((check_chromium_only, (args, work, expected, quiet_root)))
+        groups += [(check_second_visit, (args.web, work, expected)),
+                   (check_sound_in_time, (args.web, work, quiet_root))]
+        # A browser that stops answering fails its group of checks; the next group has a browser
+        # of its own.
+        for group, arguments in groups:
+            try:
+                group(checks, engine, *arguments)
+            except (RuntimeError, OSError) as error:
+                checks.check(False, "%s ran to its end" % group.__name__,
+                             "%s: %s" % (type(error).__name__, error))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

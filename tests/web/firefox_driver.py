@@ -119,6 +119,8 @@ class Browser(PageDriver):
 
     def close(self):
         try:
+            # A browser that stopped answering is not waited for long.
+            self._socket.set_timeout(10)
             self.call("browser.close", {})
         except Exception:
             pass

@@ -88,6 +88,10 @@ class WebSocket:
                 if first & 0x80:
                     return message.decode()
 
+    def set_timeout(self, seconds):
+        """How long a message may be waited for before TimeoutError."""
+        self._sock.settimeout(seconds)
+
     def close(self):
         try:
             self._send_frame(0x8, b"")

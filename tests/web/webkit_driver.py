@@ -59,7 +59,7 @@ class Browser(PageDriver):
             "webkitgtk:browserOptions": {"binary": mini_browser(), "args": ["--automation"]},
             "pageLoadStrategy": "none"}}})
         self.session = reply["sessionId"]
-        self._request("POST", self._in_session("/timeouts"), {"script": 120000})
+        self._request("POST", self._in_session("/timeouts"), {"script": 60000})
         self._request("POST", self._in_session("/window/rect"), {"width": width, "height": height})
 
     def _listening(self, timeout_s):
@@ -82,7 +82,7 @@ class Browser(PageDriver):
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=150) as answer:
+            with urllib.request.urlopen(request, timeout=70) as answer:
                 return json.loads(answer.read()).get("value")
         except urllib.error.HTTPError as error:
             detail = json.loads(error.read() or b"{}").get("value", {})

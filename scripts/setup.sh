@@ -26,6 +26,9 @@ test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev fi
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
                clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg
                mutter dbus-daemon x11-utils)
+# Firefox ESR and WebKitGTK's WebDriver (with its MiniBrowser) for the browser test's other two
+# engines.
+test_packages+=(firefox-esr webkit2gtk-driver)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

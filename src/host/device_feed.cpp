@@ -44,7 +44,29 @@ DeviceFeed::DeviceFeed(AudioRing& ring, int device_rate_hz, FillTarget target,
     soxr_delete(soxr_->handle);
     soxr_->handle = nullptr;
   }
-  if (soxr_->handle != nullptr) soxr_set_io_ratio(soxr_->handle, nominal_ratio_, 0);
+  if (soxr_->handle == nullptr) return;
+  soxr_set_io_ratio(soxr_->handle, nominal_ratio_, 0);
+  // How much the resampler holds of its input as it plays: a fresh one takes that much before
+  // its output keeps pace, which a start from the target must allow for, or the level would start
+  // that far below it.
+  std::vector<std::int16_t> quiet(kChunkFrames * kChannels, 0);
+  std::vector<float> out(4 * kChunkFrames * kChannels);
+  double taken = 0, made = 0;
+  for (int pull = 0; pull < 16; ++pull) {
+    for (std::size_t got_now = 0; got_now < 4 * kChunkFrames;) {
+      std::size_t used = 0, got = 0;
+      soxr_process(soxr_->handle, quiet.data(), kChunkFrames, &used,
+                   out.data() + got_now * kChannels, 4 * kChunkFrames - got_now, &got);
+      taken += static_cast<double>(used);
+      made += static_cast<double>(got);
+      got_now += got;
+      if (used == 0 && got == 0) break;
+    }
+  }
+  priming_frames_ =
+      static_cast<std::size_t>(std::lround(std::max(0.0, taken - made * nominal_ratio_)));
+  soxr_clear(soxr_->handle);
+  soxr_set_io_ratio(soxr_->handle, nominal_ratio_, 0);
 }
 
 DeviceFeed::~DeviceFeed() = default;
@@ -78,7 +100,8 @@ std::size_t DeviceFeed::resample(std::size_t frames) {
   return made;
 }
 
-void DeviceFeed::feeder_late(double late_s) {
+void DeviceFeed::fed(double now_s, double late_s) {
+  fed_s_ = now_s;
   double held = late_s_.load();
   while (late_s > held && !late_s_.compare_exchange_weak(held, late_s)) {
   }
@@ -116,7 +139,7 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   const double pull_s = static_cast<double>(frames) / device_rate_hz_;
   const double since_s = last_pull_s_ < 0 ? 0.0 : now_s - last_pull_s_;
   follow(now_s, pull_s);
-  if (state_ == State::kPlaying && since_s > kAway_s + 2 * pull_s) {
+  if (state_ == State::kPlaying && since_s > kAway_s + 2 * pull_s && now_s - fed_s_ > kAway_s) {
     ++returns_;
     stop(0);
   }
@@ -126,9 +149,9 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     return static_cast<double>(ring_.frames_waiting() + in_frames_ - in_used_frames_);
   };
   if (state_ == State::kWaiting) {
-    if (held() < target) return;
+    if (held() < target + static_cast<double>(priming_frames_)) return;
     // Anything beyond the target is late already; the fade in starts from nothing.
-    ring_.discard_to(target_frames);
+    ring_.discard_to(target_frames + priming_frames_);
     state_ = State::kPlaying;
     fade_in_left_ = ramp_frames_;
     control_.restart();
@@ -148,6 +171,7 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     }
   }
   const double level_frames = held();
+  level_frames_ = level_frames;
   // Above the target as well as below, the loop goes on reading a little faster or slower.
   const double correction = control_.update(level_frames, pull_s);
   const double ratio = nominal_ratio_ * (1 + correction);

@@ -2,9 +2,10 @@
 // The audio device's side of the hand-over: what the device's callback plays, read from the
 // AudioRing that the machine's side fills. It touches nothing but the ring and its own state.
 //
-// 1. Waiting: the device is given silence until the ring holds the fill target; then what the
-//    ring holds beyond the target goes (it is late: the machine caught up on a stall, or the
-//    device started late), and playing begins with a fade in of kRamp_s, so neither the first
+// 1. Waiting: the device is given silence until the ring holds the fill target (and what a fresh
+//    resampler takes in before its output keeps pace, so that the level then is the target); then
+//    what the ring holds beyond the target goes (it is late: the machine caught up on a stall, or
+//    the device started late), and playing begins with a fade in of kRamp_s, so neither the first
 //    sound nor a return after a dropout starts with a click, nor late.
 // 2. Playing: every pull reads the ring through a variable-rate resampler (libsoxr) from the
 //    machine's 44100 Hz to the device's rate, a little faster or slower as FillControl says, so
@@ -17,10 +18,12 @@
 // 3. A ring that is running dry (it would not last past this pull with kRamp_s to spare: the
 //    machine's side was late past all the slack) ends in this pull with its last kRamp_s faded
 //    out, and the feed waits again (1): a dropout is heard as a short fade, never as a cut.
-// 4. A device that did not pull for kAway_s beyond its own pace (the process was stopped, the
-//    sound server or the device held it) finds only old sound waiting: it goes, and the feed
-//    waits for the target again (1), so what follows is the sound of now, in step with the
-//    picture, not the past played late.
+// 4. A device that did not pull for kAway_s beyond its own pace (the sound server or the device
+//    held it, the process was stopped) plays on from the sound of now, in step with the picture,
+//    never the past played late: where the machine's side went on pushing meanwhile, the ring
+//    holds its newest frames, cut to the target with a fade (2a); where it was held too (the
+//    whole process stopped), what waits is old: it goes, and the feed waits for the target
+//    again (1).
 // 5. The target is FillTarget's (host/fill_target.h): what the device takes at once (pulls that
 //    come back to back, measured here) and how late the machine's side comes (said by it,
 //    feeder_late), on top of the least target.
@@ -53,8 +56,9 @@ class DeviceFeed {
   // Fills `stereo` (interleaved 16-bit frames at the device's rate) with the next sound; now_s
   // is a steady clock's time of the pull.
   void fill(std::span<std::int16_t> stereo, double now_s);
-  // The machine's side came late_s past its render period. Call on any thread.
-  void feeder_late(double late_s);
+  // The machine's side pushed at now_s (the steady clock's time, as fill's), late_s past its
+  // render period (0: on time, or nothing sounded before). Call on any thread.
+  void fed(double now_s, double late_s);
   // What the ring should hold as a pull begins, in frames of 44100 Hz. Read on any thread.
   double target_frames() const { return target_frames_; }
 
@@ -62,13 +66,15 @@ class DeviceFeed {
   // stall after its first pulls, while a sound server sets up its stream. Read on any thread.
   bool started() const { return started_; }
   // The times the ring ran dry while playing, and the times the device came back after it was
-  // away (4).
+  // away (4) to find only old sound.
   std::uint64_t dropouts() const { return dropouts_; }
   std::uint64_t returns() const { return returns_; }
   // The times the level was cut to the target (2a).
   std::uint64_t cuts() const { return cuts_; }
   bool playing() const { return state_ == State::kPlaying; }
   const FillControl& control() const { return control_; }
+  // The level the last pull began with, as it steers it: in frames of 44100 Hz.
+  double level_frames() const { return level_frames_; }
   const FillTarget& fill_target() const { return target_; }
 
  private:
@@ -90,6 +96,7 @@ class DeviceFeed {
   FillControl control_;
   std::atomic<double> target_frames_;
   std::atomic<double> late_s_ = 0.0;  // the largest lateness said since the last pull
+  std::atomic<double> fed_s_ = -1.0;  // when the machine's side last pushed
   std::unique_ptr<Soxr> soxr_;
   State state_ = State::kWaiting;
   std::size_t ramp_frames_;
@@ -105,6 +112,8 @@ class DeviceFeed {
   std::vector<std::int16_t> in_;   // frames taken from the ring, not yet all used by the resampler
   std::size_t in_used_frames_ = 0;
   std::size_t in_frames_ = 0;
+  std::size_t priming_frames_ = 0;
+  double level_frames_ = 0.0;
   std::vector<float> out_;
 };
 

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "host/audio_ring.h"
+#include "host/hand_over_simulation.h"
+#include "host/sdl_audio.h"
 
 namespace vemko::host {
 namespace {
@@ -159,6 +164,92 @@ TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   EXPECT_GE(longest_quiet_run(played, started, 0), kBlock);
   EXPECT_LT(longest_quiet_run(played, played.size() / 2 - 4000, 100), 8u);
 }
+
+using testing::PhaseWatch;
+using testing::WindowSimulation;
+using Hiccup = WindowSimulation::Hiccup;
+
+// The delay of the sound in the ring over a run, its mean over each tenth of a second: the worst
+// distance from `expected_s` outside the given stretches of time.
+class DelayWatch {
+ public:
+  DelayWatch(double expected_s, double from_s, std::vector<std::pair<double, double>> unsettled)
+      : expected_s_(expected_s), from_s_(from_s), unsettled_(std::move(unsettled)) {}
+  void heard(double now_s, double delay_s) {
+    if (now_s >= window_from_s_ + 0.1) {
+      const bool settled = window_from_s_ >= from_s_ &&
+                           std::none_of(unsettled_.begin(), unsettled_.end(), [&](const auto& u) {
+                             return window_from_s_ < u.second && now_s > u.first;
+                           });
+      if (pulls_ > 0 && settled) {
+        const double off_s = std::abs(sum_s_ / pulls_ - expected_s_);
+        if (off_s > worst_s_) {
+          worst_s_ = off_s;
+          worst_at_s_ = window_from_s_;
+        }
+      }
+      window_from_s_ = now_s;
+      sum_s_ = 0;
+      pulls_ = 0;
+    }
+    sum_s_ += delay_s;
+    ++pulls_;
+  }
+  double worst_s() const { return worst_s_; }
+  double worst_at_s() const { return worst_at_s_; }
+
+ private:
+  double expected_s_, from_s_;
+  std::vector<std::pair<double, double>> unsettled_;
+  double window_from_s_ = 0, sum_s_ = 0, worst_s_ = 0, worst_at_s_ = 0;
+  int pulls_ = 0;
+};
+
+struct RecoveryCase {
+  std::string name;
+  double device_ppm;
+};
+
+class DeviceFeedRecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
+
+// Minutes of a tone at a device clock 500 ppm off, with a render that stalls 0.3 s once, a device
+// that stalls 0.3 s once, and two 10 s suspends of the whole process (SIGSTOP and SIGCONT: the
+// clock goes on, and the machine renders the gap at once as it goes on), the machine's side going
+// on first after one and the device first after the other: not one frame dropped or repeated
+// outside a fade, and a second after every hiccup the sound in the ring is as late as the target
+// makes it (a render period's half on top of the target, on average) within 2 ms. The benchmark
+// (bench/audio_latency_bench.cpp) runs the same for an hour.
+TEST_P(DeviceFeedRecoveryTest, AfterAStallOrASuspendTheSoundIsBackOnTimeWithinASecond) {
+  const RecoveryCase& c = GetParam();
+  const std::vector<Hiccup> hiccups = {
+      {Hiccup::kRenderStall, 80.0, 0.3},
+      {Hiccup::kDeviceStall, 120.0, 0.3},
+      {Hiccup::kSuspend, 160.0, 10.0},
+      {Hiccup::kSuspendDeviceFirst, 200.0, 10.0},
+  };
+  WindowSimulation sim(c.device_ppm, 1);
+  std::vector<std::pair<double, double>> unsettled;
+  for (const Hiccup& h : hiccups) unsettled.emplace_back(h.at_s, h.at_s + h.for_s + 1.0);
+  // From a minute on: the loop finds the clocks' difference first.
+  DelayWatch delay(sim.budget().target_s + sim.budget().render_s / 2, 60.0, unsettled);
+  PhaseWatch phase;
+  sim.run(240.0, hiccups, [&](double now_s, std::span<const std::int16_t> out, double delay_s) {
+    phase.heard(out);
+    delay.heard(now_s, delay_s);
+  });
+  EXPECT_EQ(phase.jumps(), 0);
+  EXPECT_LT(delay.worst_s(), 0.002) << "at " << delay.worst_at_s() << " s";
+  // The render's stall ran the ring dry. The device came back from its stall and from one
+  // suspend to the newest sound, overfull, and cut it to the target; from the other to old
+  // sound only, which went.
+  EXPECT_EQ(sim.feed().dropouts(), 1u);
+  EXPECT_EQ(sim.feed().cuts(), 2u);
+  EXPECT_EQ(sim.feed().returns(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DeviceFeedRecoveryTest,
+                         ::testing::Values(RecoveryCase{"Fast", 500}, RecoveryCase{"Slow", -500}),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace vemko::host

@@ -251,5 +251,40 @@ INSTANTIATE_TEST_SUITE_P(Clocks, DeviceFeedRecoveryTest,
                          ::testing::Values(RecoveryCase{"Fast", 500}, RecoveryCase{"Slow", -500}),
                          [](const auto& param_info) { return param_info.param.name; });
 
+struct BurstCase {
+  std::string name;
+  int pulls;  // back to back, for one graph quantum
+};
+
+class DeviceFeedBurstTest : public ::testing::TestWithParam<BurstCase> {};
+
+// A sound server's graph that asks for a quantum of 1024 or 2048 frames at 48000 Hz as 4 or 9
+// device pulls back to back: the target grows at once by the burst beyond one pull, and once it
+// has, the ring never runs dry and no frame goes outside a fade; the delay heard stays, since
+// what the ring holds the more the server holds the less.
+TEST_P(DeviceFeedBurstTest, TheTargetCoversTheBurstsOfPulls) {
+  const BurstCase& c = GetParam();
+  WindowSimulation sim(300, c.pulls);
+  PhaseWatch phase;
+  std::uint64_t dropouts_at_1_s = 0;
+  sim.run(60.0, {}, [&](double now_s, std::span<const std::int16_t> out, double) {
+    if (now_s < 1.0) dropouts_at_1_s = sim.feed().dropouts();
+    if (now_s >= 1.0) phase.heard(out);
+  });
+  const double burst_s = c.pulls * WindowSimulation::kPull / 48000.0;
+  const double pull_s = WindowSimulation::kPull / 48000.0;
+  EXPECT_NEAR(sim.feed().fill_target().burst_s(), burst_s - pull_s, 0.001);
+  EXPECT_NEAR(sim.feed().target_frames() / testing::kMachineRate_hz,
+              sim.budget().target_s + burst_s - pull_s, 0.001);
+  EXPECT_EQ(sim.feed().dropouts(), dropouts_at_1_s);
+  EXPECT_LE(dropouts_at_1_s, 1u);
+  EXPECT_EQ(phase.jumps(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quanta, DeviceFeedBurstTest,
+                         ::testing::Values(BurstCase{"Quantum1024", 4},
+                                           BurstCase{"Quantum2048", 9}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
 }  // namespace
 }  // namespace vemko::host

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "hardware/audio_source.h"
@@ -24,6 +25,7 @@
 #include "hardware/machine.h"
 #include "host/audio_ring.h"
 #include "host/device_feed.h"
+#include "host/hand_over_simulation.h"
 #include "host/sdl_audio.h"
 #include "sound_card_transfer.h"
 
@@ -118,5 +120,52 @@ BENCHMARK(BM_DspCommandToFirstSample)
     ->Arg(100)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+using vemko::host::testing::DelayWatch;
+using vemko::host::testing::PhaseWatch;
+using vemko::host::testing::WindowSimulation;
+using Hiccup = WindowSimulation::Hiccup;
+
+// An hour of a tone through the window's hand-over (tests/host/hand_over_simulation.h) at a
+// device clock `ppm` off, with a render stalled 0.3 s, a device stalled 0.3 s and two 10 s
+// suspends of the whole process (the machine's side going on first after one, the device after
+// the other). Counters: frames dropped or repeated outside a fade ("jumps"), dropouts, cuts to
+// the target, returns to old sound only, and the worst distance of the delay in the ring (its
+// mean over a tenth of a second) from where the target puts it, from a second after each hiccup.
+void BM_HourWithHiccups(benchmark::State& state) {
+  const double ppm = static_cast<double>(state.range(0));
+  const std::vector<Hiccup> hiccups = {
+      {Hiccup::kRenderStall, 600.0, 0.3},
+      {Hiccup::kDeviceStall, 1200.0, 0.3},
+      {Hiccup::kSuspend, 1800.0, 10.0},
+      {Hiccup::kSuspendDeviceFirst, 2700.0, 10.0},
+  };
+  std::vector<std::pair<double, double>> unsettled;
+  for (const Hiccup& h : hiccups) unsettled.emplace_back(h.at_s, h.at_s + h.for_s + 1.0);
+  for (auto _ : state) {
+    WindowSimulation sim(ppm, 1);
+    DelayWatch delay(sim.budget().target_s + sim.budget().render_s / 2, 60.0, unsettled);
+    PhaseWatch phase;
+    sim.run(3600.0, hiccups, [&](double now_s, std::span<const std::int16_t> out, double delay_s) {
+      phase.heard(out);
+      delay.heard(now_s, delay_s);
+    });
+    state.counters["jumps"] = phase.jumps();
+    state.counters["dropouts"] = static_cast<double>(sim.feed().dropouts());
+    state.counters["cuts"] = static_cast<double>(sim.feed().cuts());
+    state.counters["returns"] = static_cast<double>(sim.feed().returns());
+    state.counters["worst_off_ms"] = 1000 * delay.worst_s();
+  }
+}
+BENCHMARK(BM_HourWithHiccups)
+    ->ArgName("ppm")
+    ->Arg(500)
+    ->Arg(-500)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -46,9 +46,8 @@ DeviceFeed::DeviceFeed(AudioRing& ring, int device_rate_hz, FillTarget target,
   }
   if (soxr_->handle == nullptr) return;
   soxr_set_io_ratio(soxr_->handle, nominal_ratio_, 0);
-  // How much the resampler holds of its input as it plays: a fresh one takes that much before
-  // its output keeps pace, which a start from the target must allow for, or the level would start
-  // that far below it.
+  // How much the resampler holds of its input as it plays: a fresh one takes that much more than
+  // its output before its output keeps pace.
   std::vector<std::int16_t> quiet(kChunkFrames * kChannels, 0);
   std::vector<float> out(4 * kChunkFrames * kChannels);
   double taken = 0, made = 0;
@@ -145,13 +144,21 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   }
   const double target = control_.target_frames();
   const auto target_frames = static_cast<std::size_t>(std::lround(target));
-  const auto held = [&] {
+  // What the ring and the frames taken from it hold, and what the resampler holds of its input
+  // as it plays on top: sound waiting as much as the ring's, which the target counts in so that
+  // the delay heard is the one the budget allows (it is no slack: the resampler cannot give it
+  // out without more input after it).
+  const auto waiting = [&] {
     return static_cast<double>(ring_.frames_waiting() + in_frames_ - in_used_frames_);
   };
+  const auto level = [&] {
+    return waiting() + (state_ == State::kPlaying ? static_cast<double>(priming_frames_) : 0.0);
+  };
   if (state_ == State::kWaiting) {
-    if (held() < target + static_cast<double>(priming_frames_)) return;
-    // Anything beyond the target is late already; the fade in starts from nothing.
-    ring_.discard_to(target_frames + priming_frames_);
+    if (waiting() < target) return;
+    // Anything beyond the target is late already; the fade in starts from nothing. The resampler
+    // starts empty and takes what it holds from the ring in this pull.
+    ring_.discard_to(target_frames);
     state_ = State::kPlaying;
     fade_in_left_ = ramp_frames_;
     control_.restart();
@@ -160,26 +167,25 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     // takes at once, and by a render period and a little on top.
     const double sawing =
         (target_.burst_s() + pull_s + render_period_s_ + 0.002) * hw::kAudioRate_hz;
-    const double excess = held() - target;
+    const double excess = level() - target;
     if (excess > sawing) {
-      const std::size_t in_resampler = in_frames_ - in_used_frames_;
-      ring_.splice_to(target_frames > in_resampler ? target_frames - in_resampler : 1);
+      const auto keep = static_cast<std::size_t>(std::max(
+          1.0, target - static_cast<double>(in_frames_ - in_used_frames_ + priming_frames_)));
+      ring_.splice_to(keep);
       ++cuts_;
       control_.restart();
     } else if (excess > 0) {
       ring_.skip_silence(static_cast<std::size_t>(excess));
     }
   }
-  const double level_frames = held();
-  level_frames_ = level_frames;
+  level_frames_ = level();
   // Above the target as well as below, the loop goes on reading a little faster or slower.
-  const double correction = control_.update(level_frames, pull_s);
+  const double correction = control_.update(level_frames_, pull_s);
   const double ratio = nominal_ratio_ * (1 + correction);
   soxr_set_io_ratio(soxr_->handle, ratio, frames);
   // A ring that will not last past this pull with a fade's worth to spare ends in this pull, so
   // that the fade out always has its length.
-  const bool last =
-      level_frames < static_cast<double>(frames + ramp_frames_) * ratio + kChunkFrames;
+  const bool last = waiting() < static_cast<double>(frames + ramp_frames_) * ratio + kChunkFrames;
 
   const std::size_t made = resample(frames);
   for (std::size_t i = 0; i < made && fade_in_left_ > 0; ++i, --fade_in_left_) {

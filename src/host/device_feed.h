@@ -2,15 +2,15 @@
 // The audio device's side of the hand-over: what the device's callback plays, read from the
 // AudioRing that the machine's side fills. It touches nothing but the ring and its own state.
 //
-// 1. Waiting: the device is given silence until the ring holds the fill target (and what a fresh
-//    resampler takes in before its output keeps pace, so that the level then is the target); then
-//    what the ring holds beyond the target goes (it is late: the machine caught up on a stall, or
-//    the device started late), and playing begins with a fade in of kRamp_s, so neither the first
+// 1. Waiting: the device is given silence until the ring holds the fill target; then what the
+//    ring holds beyond the target goes (it is late: the machine caught up on a stall, or the
+//    device started late), and playing begins with a fade in of kRamp_s, so neither the first
 //    sound nor a return after a dropout starts with a click, nor late.
 // 2. Playing: every pull reads the ring through a variable-rate resampler (libsoxr) from the
 //    machine's 44100 Hz to the device's rate, a little faster or slower as FillControl says, so
 //    that the level stays at the target however the device's clock runs, and comes down to it
-//    when it is above.
+//    when it is above. The level counts what the resampler holds of its input as it plays
+//    (about 5 ms), so that the delay heard is the one the target stands for.
 // 2a. A ring above its target by more than the level's own sawing (a burst, a pull, a render
 //    period) is cut to the target at once with a fade (AudioRing::splice_to): the device stalled
 //    while the machine rendered on, or the target fell. Short of that it gives up its oldest
@@ -26,7 +26,7 @@
 //    again (1).
 // 5. The target is FillTarget's (host/fill_target.h): what the device takes at once (pulls that
 //    come back to back, measured here) and how late the machine's side comes (said by it,
-//    feeder_late), on top of the least target.
+//    fed), on top of the least target.
 
 #include <atomic>
 #include <cstddef>
@@ -73,7 +73,8 @@ class DeviceFeed {
   std::uint64_t cuts() const { return cuts_; }
   bool playing() const { return state_ == State::kPlaying; }
   const FillControl& control() const { return control_; }
-  // The level the last pull began with, as it steers it: in frames of 44100 Hz.
+  // The level the last pull began with, as it steers it: what the ring and the resampler hold, in
+  // frames of 44100 Hz.
   double level_frames() const { return level_frames_; }
   const FillTarget& fill_target() const { return target_; }
 

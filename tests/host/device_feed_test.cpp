@@ -165,45 +165,10 @@ TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   EXPECT_LT(longest_quiet_run(played, played.size() / 2 - 4000, 100), 8u);
 }
 
+using testing::DelayWatch;
 using testing::PhaseWatch;
 using testing::WindowSimulation;
 using Hiccup = WindowSimulation::Hiccup;
-
-// The delay of the sound in the ring over a run, its mean over each tenth of a second: the worst
-// distance from `expected_s` outside the given stretches of time.
-class DelayWatch {
- public:
-  DelayWatch(double expected_s, double from_s, std::vector<std::pair<double, double>> unsettled)
-      : expected_s_(expected_s), from_s_(from_s), unsettled_(std::move(unsettled)) {}
-  void heard(double now_s, double delay_s) {
-    if (now_s >= window_from_s_ + 0.1) {
-      const bool settled = window_from_s_ >= from_s_ &&
-                           std::none_of(unsettled_.begin(), unsettled_.end(), [&](const auto& u) {
-                             return window_from_s_ < u.second && now_s > u.first;
-                           });
-      if (pulls_ > 0 && settled) {
-        const double off_s = std::abs(sum_s_ / pulls_ - expected_s_);
-        if (off_s > worst_s_) {
-          worst_s_ = off_s;
-          worst_at_s_ = window_from_s_;
-        }
-      }
-      window_from_s_ = now_s;
-      sum_s_ = 0;
-      pulls_ = 0;
-    }
-    sum_s_ += delay_s;
-    ++pulls_;
-  }
-  double worst_s() const { return worst_s_; }
-  double worst_at_s() const { return worst_at_s_; }
-
- private:
-  double expected_s_, from_s_;
-  std::vector<std::pair<double, double>> unsettled_;
-  double window_from_s_ = 0, sum_s_ = 0, worst_s_ = 0, worst_at_s_ = 0;
-  int pulls_ = 0;
-};
 
 struct RecoveryCase {
   std::string name;

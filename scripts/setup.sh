@@ -18,10 +18,11 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds; lintian for the Debian package; PulseAudio for the window's sound
-# through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos.
+# through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos; node for the
+# test of the page's sound worklet (Emscripten brings it too, but the test needs it by name).
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
-               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg)
+               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg nodejs)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

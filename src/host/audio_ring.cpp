@@ -13,10 +13,6 @@ std::int16_t scaled(std::int16_t v, float gain) {
 }
 }  // namespace
 
-bool is_silent(std::span<const std::int16_t> stereo) {
-  return std::all_of(stereo.begin(), stereo.end(), [](std::int16_t v) { return v == 0; });
-}
-
 AudioRing::AudioRing(std::size_t capacity_frames)
     : capacity_frames_(std::max<std::size_t>(capacity_frames, 1)),
       samples_(capacity_frames_ * kChannels) {}

@@ -26,10 +26,9 @@
 #include <span>
 #include <vector>
 
-namespace vemko::host {
+#include "host/silence.h"
 
-// Whether every sample of an interleaved block, in every channel, is zero.
-bool is_silent(std::span<const std::int16_t> stereo);
+namespace vemko::host {
 
 class AudioRing {
  public:

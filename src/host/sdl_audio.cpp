@@ -13,6 +13,7 @@
 
 #include "hardware/audio_source.h"
 #include "host/numbers.h"
+#include "host/silence.h"
 
 namespace vemko::host {
 

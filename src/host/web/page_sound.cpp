@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/audio_ring.h"
+#include "host/silence.h"
 #include "host/web/web_page.h"
 
 namespace vemko::host::web {
@@ -23,11 +23,13 @@ constexpr double kMostWaiting_s = 0.080;
 constexpr std::uint32_t kRatioUnits = 50000;
 // So the ratio moves in steps of 20 ppm: a thirtieth of a cent of pitch, finer than the loop needs.
 constexpr double kSteerStep = 1.0 / kRatioUnits;
-// The page's target moves (a late page grows it, and it shrinks back at 0.05 %); the level follows
-// it within 0.1 % of pitch, 1.7 cents, where the window's fixed target allows 0.5 %: ten times
+// The page's target moves (a late page grows it; the player cuts the level when it falls); the
+// level follows a rise within 0.1 % of pitch, 1.7 cents, where the window allows 0.5 %: ten times
 // any sound card's clock error still, and a pitch that stays true to the ear while the level
 // moves to a new target.
 constexpr double kMostCorrection = 0.001;
+// What the player's thread renders at a time.
+constexpr double kQuantumFrames = 128;
 // speexdsp's quality 3: at a ratio this near 1 its filter only interpolates between neighbouring
 // frames, where a longer one costs more and changes nothing heard.
 constexpr int kQuality = 3;
@@ -81,6 +83,7 @@ void PageSound::take(std::span<const std::int16_t> stereo) {
   const int rate_hz = sound_rate();
   if (rate_hz <= 0) return;  // no player yet: dropped
   target_.came(now_s, followed ? gap_s - render_period_s_ : 0.0);
+  target_.took(now_s, sound_burst() / rate_hz, kQuantumFrames / rate_hz);
   const bool resampled = ready_for(rate_hz);
   const double target_frames = target_.target_s() * rate_hz;
   control_.set_target_frames(target_frames);

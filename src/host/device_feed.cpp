@@ -122,6 +122,7 @@ void DeviceFeed::follow(double now_s, double pull_s) {
 
 void DeviceFeed::stop(std::size_t keep) {
   state_ = State::kWaiting;
+  first_sound_ = false;
   soxr_clear(soxr_->handle);
   in_frames_ = in_used_frames_ = 0;
   ring_.discard_to(keep);
@@ -157,8 +158,9 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   if (state_ == State::kWaiting) {
     if (waiting() < target) return;
     // Anything beyond the target is late already; the fade in starts from nothing. The resampler
-    // starts empty and takes what it holds from the ring in this pull.
-    ring_.discard_to(target_frames);
+    // starts empty and takes what it holds from the ring in this pull. But the first sound of
+    // all is heard whole: the device may have started long after the game made it.
+    if (!first_sound_) ring_.discard_to(target_frames);
     state_ = State::kPlaying;
     fade_in_left_ = ramp_frames_;
     control_.restart();
@@ -168,7 +170,8 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     const double sawing =
         (target_.burst_s() + pull_s + render_period_s_ + 0.002) * hw::kAudioRate_hz;
     const double excess = level() - target;
-    if (excess > sawing) {
+    if (excess <= sawing) first_sound_ = false;
+    if (excess > sawing && !first_sound_) {
       const auto keep = static_cast<std::size_t>(std::max(
           1.0, target - static_cast<double>(in_frames_ - in_used_frames_ + priming_frames_)));
       ring_.splice_to(keep);

@@ -5,7 +5,9 @@
 // 1. Waiting: the device is given silence until the ring holds the fill target; then what the
 //    ring holds beyond the target goes (it is late: the machine caught up on a stall, or the
 //    device started late), and playing begins with a fade in of kRamp_s, so neither the first
-//    sound nor a return after a dropout starts with a click, nor late.
+//    sound nor a return after a dropout starts with a click, nor late. Only the first sound of
+//    all is kept whole, however late the device started (a sound server can take a second to
+//    start its stream): its delay goes at its end, with the silence after it (2a).
 // 2. Playing: every pull reads the ring through a variable-rate resampler (libsoxr) from the
 //    machine's 44100 Hz to the device's rate, a little faster or slower as FillControl says, so
 //    that the level stays at the target however the device's clock runs, and comes down to it
@@ -100,6 +102,8 @@ class DeviceFeed {
   std::atomic<double> fed_s_ = -1.0;  // when the machine's side last pushed
   std::unique_ptr<Soxr> soxr_;
   State state_ = State::kWaiting;
+  // Until the level first comes down to the target: the first sound, kept whole (1).
+  bool first_sound_ = true;
   std::size_t ramp_frames_;
   std::size_t fade_in_left_ = 0;
   std::uint64_t dropouts_ = 0;

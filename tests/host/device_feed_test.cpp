@@ -165,6 +165,26 @@ TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   EXPECT_LT(longest_quiet_run(played, played.size() / 2 - 4000, 100), 8u);
 }
 
+// The first sound of all is heard whole however late the device starts pulling (a sound server
+// can take a second to start its stream); the delay that leaves goes with the silence after it.
+TEST(DeviceFeedTest, TheFirstSoundIsHeardWholeAndItsDelayGoesAfterIt) {
+  AudioRing ring(2 * kRate_hz);
+  DeviceFeed feed(ring, kRate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
+  ToneSource tone(ring);
+  tone.render_to(0.5);  // half a second made before the device's first pull
+  const std::vector<std::int16_t> quiet(2 * kBlock, 0);
+  std::vector<std::int16_t> out(2 * kBlock);
+  std::size_t loud = 0;
+  for (int pull = 0; pull < 150; ++pull) {
+    feed.fill(out, pull * 0.01);
+    for (std::size_t i = 0; i < kBlock; ++i) loud += std::abs(out[2 * i]) > 0 || out[2 * i + 1];
+    ring.top_up(quiet, static_cast<std::size_t>(kTarget));  // then nothing sounds
+  }
+  EXPECT_NEAR(static_cast<double>(loud), 0.5 * kRate_hz, 2.0 * DeviceFeed::kRamp_s * kRate_hz);
+  EXPECT_EQ(feed.cuts(), 0u);
+  EXPECT_NEAR(feed.level_frames(), kTarget, kBlock);
+}
+
 using testing::DelayWatch;
 using testing::PhaseWatch;
 using testing::WindowSimulation;

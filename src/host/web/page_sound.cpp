@@ -13,10 +13,11 @@ namespace {
 constexpr int kMixerRate_hz = 44100;
 // A quiet page's timers come a few milliseconds late, and the player takes 128 frames at a time.
 constexpr double kSlack_s = 0.010;
-// The most sound waiting for a late page: with a render period before it, a sound in play is no
-// more than 100 ms behind its key. A page held up longer (loading the world) breaks the sound
-// once rather than keep every sound after it late.
-constexpr double kMostWaiting_s = 0.080;
+// The most sound waiting for a late page: enough for a page thread that other work holds 80 ms
+// of every 100, with room to spare. A page held up longer than that (loading the world) breaks
+// the sound once rather than keep every sound after it late; and once the work has passed, the
+// target is back within seconds, and a sound in play as near its key as before.
+constexpr double kMostWaiting_s = 0.150;
 // The ratio as speexdsp takes it, input to output units, over these output units: speexdsp
 // rescales its position from one ratio to the next in 32 bits, which a larger number overflows
 // (it then goes on with the new ratio and its old position, out of its filter's table).

@@ -169,3 +169,38 @@ BENCHMARK(BM_HourWithHiccups)
     ->Unit(benchmark::kSecond);
 
 }  // namespace
+
+namespace {
+
+// A minute through the window's hand-over with the device pulling in bursts, as a sound server's
+// graph asks for a quantum of 1024 (4 pulls) or 2048 frames (9 pulls) at 48000 Hz: the target it
+// grows to, and the dropouts and jumps after the first second.
+void BM_BurstsOfPulls(benchmark::State& state) {
+  const int pulls = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    WindowSimulation sim(300, pulls);
+    PhaseWatch phase;
+    std::uint64_t dropouts_at_1_s = 0;
+    sim.run(60.0, {}, [&](double now_s, std::span<const std::int16_t> out, double) {
+      if (now_s < 1.0) {
+        dropouts_at_1_s = sim.feed().dropouts();
+      } else {
+        phase.heard(out);
+      }
+    });
+    state.counters["target_ms"] = sim.feed().target_frames() / 44.1;
+    state.counters["least_ms"] = 1000 * sim.budget().target_s;
+    state.counters["dropouts_first_s"] = static_cast<double>(dropouts_at_1_s);
+    state.counters["dropouts_after"] = static_cast<double>(sim.feed().dropouts() - dropouts_at_1_s);
+    state.counters["jumps"] = phase.jumps();
+  }
+}
+BENCHMARK(BM_BurstsOfPulls)
+    ->ArgName("pulls")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(9)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -21,11 +21,11 @@
 //    machine's side was late past all the slack) ends in this pull with its last kRamp_s faded
 //    out, and the feed waits again (1): a dropout is heard as a short fade, never as a cut.
 // 4. A device that did not pull for kAway_s beyond its own pace (the sound server or the device
-//    held it, the process was stopped) plays on from the sound of now, in step with the picture,
-//    never the past played late: where the machine's side went on pushing meanwhile, the ring
-//    holds its newest frames, cut to the target with a fade (2a); where it was held too (the
-//    whole process stopped), what waits is old: it goes, and the feed waits for the target
-//    again (1).
+//    held it, the process was stopped) finds old sound waiting: it goes, and the feed waits for
+//    the target again (1), and for the machine's side to have caught up on the time it was held
+//    too (while it renders that at once, far faster than it plays, the ring keeps only its
+//    newest frames and splices them on every push). So what follows is the sound of now, in step
+//    with the picture, not the past played late, nor a flutter of splices.
 // 5. The target is FillTarget's (host/fill_target.h): what the device takes at once (pulls that
 //    come back to back, measured here) and how late the machine's side comes (said by it,
 //    fed), on top of the least target.
@@ -58,9 +58,9 @@ class DeviceFeed {
   // Fills `stereo` (interleaved 16-bit frames at the device's rate) with the next sound; now_s
   // is a steady clock's time of the pull.
   void fill(std::span<std::int16_t> stereo, double now_s);
-  // The machine's side pushed at now_s (the steady clock's time, as fill's), late_s past its
-  // render period (0: on time, or nothing sounded before). Call on any thread.
-  void fed(double now_s, double late_s);
+  // The machine's side pushed, late_s past its render period (0: on time, or nothing sounded
+  // before). Call on any thread.
+  void fed(double late_s);
   // What the ring should hold as a pull begins, in frames of 44100 Hz. Read on any thread.
   double target_frames() const { return target_frames_; }
 
@@ -68,7 +68,7 @@ class DeviceFeed {
   // stall after its first pulls, while a sound server sets up its stream. Read on any thread.
   bool started() const { return started_; }
   // The times the ring ran dry while playing, and the times the device came back after it was
-  // away (4) to find only old sound.
+  // away (4).
   std::uint64_t dropouts() const { return dropouts_; }
   std::uint64_t returns() const { return returns_; }
   // The times the level was cut to the target (2a).
@@ -99,7 +99,6 @@ class DeviceFeed {
   FillControl control_;
   std::atomic<double> target_frames_;
   std::atomic<double> late_s_ = 0.0;  // the largest lateness said since the last pull
-  std::atomic<double> fed_s_ = -1.0;  // when the machine's side last pushed
   std::unique_ptr<Soxr> soxr_;
   State state_ = State::kWaiting;
   // Until the level first comes down to the target: the first sound, kept whole (1).
@@ -109,6 +108,7 @@ class DeviceFeed {
   std::uint64_t dropouts_ = 0;
   std::uint64_t returns_ = 0;
   std::uint64_t cuts_ = 0;
+  std::uint64_t pushed_seen_ = 0;  // the ring's frames pushed, as of the last pull
   double last_pull_s_ = -1.0;
   double last_pull_length_s_ = 0.0;
   double burst_s_ = 0.0;  // of the pulls back to back up to this one

@@ -123,7 +123,7 @@ void SdlAudio::push(std::span<const std::int16_t> stereo) {
   // While something sounds the machine's side renders every render period: a block that comes
   // later than that after a sounding one was held up by as much.
   const double now_s = steady_now_s();
-  feed_->fed(now_s, !silent && last_push_sounded_ ? now_s - last_push_s_ - render_period_s() : 0);
+  feed_->fed(!silent && last_push_sounded_ ? now_s - last_push_s_ - render_period_s() : 0);
   last_push_s_ = now_s;
   last_push_sounded_ = !silent;
   if (silent) {

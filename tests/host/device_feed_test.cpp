@@ -223,13 +223,13 @@ TEST_P(DeviceFeedRecoveryTest, AfterAStallOrASuspendTheSoundIsBackOnTimeWithinAS
     delay.heard(now_s, delay_s);
   });
   EXPECT_EQ(phase.jumps(), 0);
+  // One break for each hiccup, not a flutter of splices while the machine catches up.
+  EXPECT_EQ(phase.quiet_spells(), static_cast<int>(hiccups.size()));
   EXPECT_LT(delay.worst_s(), 0.002) << "at " << delay.worst_at_s() << " s";
-  // The render's stall ran the ring dry. The device came back from its stall and from one
-  // suspend to the newest sound, overfull, and cut it to the target; from the other to old
-  // sound only, which went.
+  // The render's stall ran the ring dry. The device came back from its stall and the suspends to
+  // sound it had waiting from before, which went.
   EXPECT_EQ(sim.feed().dropouts(), 1u);
-  EXPECT_EQ(sim.feed().cuts(), 2u);
-  EXPECT_EQ(sim.feed().returns(), 1u);
+  EXPECT_EQ(sim.feed().returns(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, DeviceFeedRecoveryTest,
@@ -249,21 +249,28 @@ class DeviceFeedBurstTest : public ::testing::TestWithParam<BurstCase> {};
 // what the ring holds the more the server holds the less.
 TEST_P(DeviceFeedBurstTest, TheTargetCoversTheBurstsOfPulls) {
   const BurstCase& c = GetParam();
-  WindowSimulation sim(300, c.pulls);
+  // Bursts for 30 s, then one pull at a time: the target falls back within three seconds, the
+  // level is cut down to it with a fade, and a second later the delay is the least target's.
+  WindowSimulation sim(300, c.pulls, 30.0);
   PhaseWatch phase;
+  DelayWatch delay(sim.budget().target_s + sim.budget().render_s / 2, 34.0, {});
   std::uint64_t dropouts_at_1_s = 0;
-  sim.run(60.0, {}, [&](double now_s, std::span<const std::int16_t> out, double) {
+  double grown_s = 0;
+  sim.run(60.0, {}, [&](double now_s, std::span<const std::int16_t> out, double delay_s) {
     if (now_s < 1.0) dropouts_at_1_s = sim.feed().dropouts();
     if (now_s >= 1.0) phase.heard(out);
+    if (now_s < 30.0) grown_s = sim.feed().target_frames() / testing::kMachineRate_hz;
+    delay.heard(now_s, delay_s);
   });
   const double burst_s = c.pulls * WindowSimulation::kPull / 48000.0;
   const double pull_s = WindowSimulation::kPull / 48000.0;
-  EXPECT_NEAR(sim.feed().fill_target().burst_s(), burst_s - pull_s, 0.001);
-  EXPECT_NEAR(sim.feed().target_frames() / testing::kMachineRate_hz,
-              sim.budget().target_s + burst_s - pull_s, 0.001);
+  EXPECT_NEAR(grown_s, sim.budget().target_s + burst_s - pull_s, 0.001);
   EXPECT_EQ(sim.feed().dropouts(), dropouts_at_1_s);
   EXPECT_LE(dropouts_at_1_s, 1u);
   EXPECT_EQ(phase.jumps(), 0);
+  EXPECT_NEAR(sim.feed().target_frames() / testing::kMachineRate_hz, sim.budget().target_s, 1e-9);
+  EXPECT_EQ(sim.feed().cuts(), 1u);
+  EXPECT_LT(delay.worst_s(), 0.002) << "at " << delay.worst_at_s() << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Quanta, DeviceFeedBurstTest,

@@ -39,7 +39,12 @@ class WindowSimulation {
     double for_s;
   };
 
-  WindowSimulation(double device_ppm, int burst_pulls)
+  // The machine renders what it missed after a hiccup 300 times as fast as it plays.
+  static constexpr double kCatchUpSpeed = 300;
+
+  // A device `device_ppm` off that pulls burst_pulls back to back until bursts_until_s, one at a
+  // time after it.
+  WindowSimulation(double device_ppm, int burst_pulls, double bursts_until_s = 1e9)
       : budget_(SdlAudio::budget_for(
             static_cast<double>(SdlAudio::kDefaultBufferFrames) / kMachineRate_hz,
             SdlAudio::kServerSlack_s, SdlAudio::kServerBuffer_s)),
@@ -47,7 +52,8 @@ class WindowSimulation {
         feed_(ring_, kDeviceRate_hz, FillTarget(budget_.target_s, budget_.most_late_s),
               budget_.render_s),
         pull_every_s_(static_cast<double>(kPull) / (kDeviceRate_hz * (1 + device_ppm * 1e-6))),
-        burst_pulls_(burst_pulls) {
+        burst_pulls_(burst_pulls),
+        bursts_until_s_(bursts_until_s) {
     block_.reserve(2 * 1024);
     // Ten periods of the tone are 441 frames.
     for (int n = 0; n < 441; ++n) {
@@ -81,15 +87,17 @@ class WindowSimulation {
         continue;  // the machine's side too may have something to do first
       }
       feed_.fill(out, pull_s);
-      // What waits and how long ago the newest of it came: how long ago the frame that plays next
-      // was rendered, whichever way the pulls fall between the renders.
-      heard(pull_s, out, feed_.level_frames() / kMachineRate_hz + (pull_s - last_push_s_));
+      // What waits, and how far behind the present the newest of it is: how long ago the frame
+      // that plays next was due, whichever way the pulls fall between the renders.
+      heard(pull_s, out,
+            (feed_.level_frames() - static_cast<double>(frame_)) / kMachineRate_hz + pull_s);
       // In bursts the graph's quantum is asked for at once, then nothing until the next one.
-      if (++in_burst < burst_pulls_) {
+      const int burst_pulls = pull_s < bursts_until_s_ ? burst_pulls_ : 1;
+      if (++in_burst < burst_pulls) {
         pull_s += 1e-5;
       } else {
         in_burst = 0;
-        pull_s += burst_pulls_ * pull_every_s_ - (burst_pulls_ - 1) * 1e-5;
+        pull_s += burst_pulls * pull_every_s_ - (burst_pulls - 1) * 1e-5;
       }
     }
   }
@@ -115,11 +123,14 @@ class WindowSimulation {
     return t_s;
   }
 
-  // The mixer's blocks up to t_s, pushed as SdlAudio::push does.
+  // The mixer's blocks up to t_s, or as far towards it as the catch-up gets in a render period,
+  // pushed as SdlAudio::push does.
   void render_to(double t_s) {
-    const auto to = static_cast<std::int64_t>(std::llround(t_s * kMachineRate_hz));
+    const auto to = std::min(
+        static_cast<std::int64_t>(std::llround(t_s * kMachineRate_hz)),
+        frame_ + static_cast<std::int64_t>(kCatchUpSpeed * budget_.render_s * kMachineRate_hz));
     if (to <= frame_) return;
-    feed_.fed(t_s, last_push_s_ >= 0 ? t_s - last_push_s_ - budget_.render_s : 0.0);
+    feed_.fed(last_push_s_ >= 0 ? t_s - last_push_s_ - budget_.render_s : 0.0);
     last_push_s_ = t_s;
     while (frame_ < to) {
       const auto n = std::min<std::int64_t>(1024, to - frame_);
@@ -140,6 +151,7 @@ class WindowSimulation {
   DeviceFeed feed_;
   double pull_every_s_;
   int burst_pulls_;
+  double bursts_until_s_;
   std::int64_t frame_ = 0;
   double last_push_s_ = -1.0;
   std::vector<std::int16_t> block_;
@@ -148,7 +160,7 @@ class WindowSimulation {
 
 // Follows the tone's phase from frame to frame of what the device was given: a jump between two
 // frames loud enough to show it is a frame dropped or repeated outside a fade (a fade takes the
-// level down to near nothing before it joins).
+// level down to near nothing before it joins). And counts the fades.
 class PhaseWatch {
  public:
   void heard(std::span<const std::int16_t> stereo) {
@@ -163,12 +175,15 @@ class PhaseWatch {
         const double off = l * r_next - r * l_next, along = l * l_next + r * r_next;
         if (along <= 0 || std::abs(off) > 0.03 * along) ++jumps_;
       }
+      quiet_spells_ += last_loud_ && !loud;
       last_l_ = l;
       last_r_ = r;
       last_loud_ = loud;
     }
   }
   int jumps() const { return jumps_; }
+  // The times the sound went quiet (a fade out, a splice's dip, a device that stopped pulling).
+  int quiet_spells() const { return quiet_spells_; }
 
  private:
   static constexpr double kLoud = 0.1 * kToneAmplitude;
@@ -177,6 +192,7 @@ class PhaseWatch {
   double last_l_ = 0, last_r_ = 0;
   bool last_loud_ = false;
   int jumps_ = 0;
+  int quiet_spells_ = 0;
 };
 
 // The delay of the sound in the ring over a run, its mean over each tenth of a second: the worst

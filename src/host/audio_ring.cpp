@@ -43,7 +43,6 @@ void AudioRing::push(std::span<const std::int16_t> stereo, std::size_t limit_fra
 void AudioRing::append(std::span<const std::int16_t> stereo, std::size_t limit_frames) {
   const std::size_t limit = std::max<std::size_t>(std::min(limit_frames, capacity_frames_), 1);
   std::size_t frames = stereo.size() / kChannels;
-  pushed_ += frames;
   std::size_t fade_in_at = SIZE_MAX;  // where the frames after a drop begin
   if (frames_ + frames > limit) {
     // What the reader hears next fades out, unless an earlier drop's fade out is still ahead of
@@ -149,11 +148,6 @@ std::size_t AudioRing::skip_silence(std::size_t max_frames) {
 std::size_t AudioRing::frames_waiting() const {
   std::lock_guard lock(mutex_);
   return frames_;
-}
-
-std::uint64_t AudioRing::frames_pushed() const {
-  std::lock_guard lock(mutex_);
-  return pushed_;
 }
 
 std::uint64_t AudioRing::frames_dropped() const {

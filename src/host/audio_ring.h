@@ -57,8 +57,6 @@ class AudioRing {
 
   std::size_t frames_waiting() const;
   std::size_t capacity_frames() const { return capacity_frames_; }
-  // Frames given to push since the start, kept or not.
-  std::uint64_t frames_pushed() const;
   // Frames dropped by push and splice_to since the start, and the splices they made.
   std::uint64_t frames_dropped() const;
   std::uint64_t splices() const;
@@ -77,7 +75,6 @@ class AudioRing {
   std::size_t first_frame_ = 0;        // oldest waiting frame
   std::size_t frames_ = 0;
   std::size_t faded_out_ = 0;  // the oldest frames waiting that are a splice's fade out
-  std::uint64_t pushed_ = 0;
   std::uint64_t dropped_ = 0;
   std::uint64_t splices_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hardware/audio_mixer.h"
 #include "hardware/audio_source.h"
 
 namespace vemko::host {
@@ -100,7 +99,8 @@ std::size_t DeviceFeed::resample(std::size_t frames) {
   return made;
 }
 
-void DeviceFeed::fed(double late_s) {
+void DeviceFeed::fed(double late_s, double behind_s) {
+  behind_s_ = behind_s;
   double held = late_s_.load();
   while (late_s > held && !late_s_.compare_exchange_weak(held, late_s)) {
   }
@@ -144,14 +144,11 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     stop(0);
   }
   // The machine's side catches up on the time it was held by rendering what it missed at once,
-  // far faster than it plays, and the ring keeps only the newest of it: until it has, there is
-  // no sound of now to start from. (A mixer's block and a render period beyond the pace is the
-  // game's own catch-up after a step.)
-  const std::uint64_t pushed = ring_.frames_pushed();
-  const bool catching_up = static_cast<double>(pushed - pushed_seen_) >
-                           1.5 * since_s * hw::kAudioRate_hz + hw::AudioMixer::kBlockFrames +
-                               render_period_s_ * hw::kAudioRate_hz;
-  pushed_seen_ = pushed;
+  // faster than it plays, and the ring keeps only the newest of it, splicing it on every push:
+  // until that has stopped, there is no sound of now to start from.
+  const std::uint64_t splices = ring_.splices();
+  const bool catching_up = splices != splices_seen_ || behind_s_ > kCaughtUp_s;
+  splices_seen_ = splices;
   const double target = control_.target_frames();
   const auto target_frames = static_cast<std::size_t>(std::lround(target));
   // What the ring and the frames taken from it hold, and what the resampler holds of its input
@@ -165,7 +162,13 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     return waiting() + (state_ == State::kPlaying ? static_cast<double>(priming_frames_) : 0.0);
   };
   if (state_ == State::kWaiting) {
-    if (waiting() < target || catching_up) return;
+    if (catching_up) {
+      // Only the newest target's worth is kept meanwhile, so that the ring splices again only
+      // while the machine's side is faster than real time.
+      ring_.discard_to(target_frames);
+      return;
+    }
+    if (waiting() < target) return;
     // Anything beyond the target is late already; the fade in starts from nothing. The resampler
     // starts empty and takes what it holds from the ring in this pull. But the first sound of
     // all is heard whole: the device may have started long after the game made it.

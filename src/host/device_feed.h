@@ -23,9 +23,9 @@
 // 4. A device that did not pull for kAway_s beyond its own pace (the sound server or the device
 //    held it, the process was stopped) finds old sound waiting: it goes, and the feed waits for
 //    the target again (1), and for the machine's side to have caught up on the time it was held
-//    too (while it renders that at once, far faster than it plays, the ring keeps only its
-//    newest frames and splices them on every push). So what follows is the sound of now, in step
-//    with the picture, not the past played late, nor a flutter of splices.
+//    too (while it renders that at once, faster than it plays, the ring keeps only its newest
+//    frames and splices them on every push). So what follows is the sound of now, in step with
+//    the picture, not the past played late, nor a flutter of splices.
 // 5. The target is FillTarget's (host/fill_target.h): what the device takes at once (pulls that
 //    come back to back, measured here) and how late the machine's side comes (said by it,
 //    fed), on top of the least target.
@@ -59,8 +59,11 @@ class DeviceFeed {
   // is a steady clock's time of the pull.
   void fill(std::span<std::int16_t> stereo, double now_s);
   // The machine's side pushed, late_s past its render period (0: on time, or nothing sounded
-  // before). Call on any thread.
-  void fed(double late_s);
+  // before), its sound behind_s behind the present (more than a render period while it catches
+  // up on a time it was held). Call on any thread.
+  void fed(double late_s, double behind_s);
+  // Behind by less than this, the machine's side has caught up.
+  static constexpr double kCaughtUp_s = 0.030;
   // What the ring should hold as a pull begins, in frames of 44100 Hz. Read on any thread.
   double target_frames() const { return target_frames_; }
 
@@ -99,6 +102,7 @@ class DeviceFeed {
   FillControl control_;
   std::atomic<double> target_frames_;
   std::atomic<double> late_s_ = 0.0;  // the largest lateness said since the last pull
+  std::atomic<double> behind_s_ = 0.0;
   std::unique_ptr<Soxr> soxr_;
   State state_ = State::kWaiting;
   // Until the level first comes down to the target: the first sound, kept whole (1).
@@ -108,7 +112,7 @@ class DeviceFeed {
   std::uint64_t dropouts_ = 0;
   std::uint64_t returns_ = 0;
   std::uint64_t cuts_ = 0;
-  std::uint64_t pushed_seen_ = 0;  // the ring's frames pushed, as of the last pull
+  std::uint64_t splices_seen_ = 0;  // the ring's, as of the last pull
   double last_pull_s_ = -1.0;
   double last_pull_length_s_ = 0.0;
   double burst_s_ = 0.0;  // of the pulls back to back up to this one

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -40,10 +41,10 @@ std::optional<double> pulse_stream_s() {
   return *ms / 1000.0;
 }
 
-// A steady clock's time, as the feed and the lateness of a render are measured by.
+// The steady clock's time, which the machine's own clock runs by (hardware/clock.h): the feed's
+// pulls, a render's lateness and how far the mixer is behind are all measured by it.
 double steady_now_s() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) /
-         static_cast<double>(SDL_GetPerformanceFrequency());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string format_name(std::uint16_t format) {
@@ -123,7 +124,18 @@ void SdlAudio::push(std::span<const std::int16_t> stereo) {
   // While something sounds the machine's side renders every render period: a block that comes
   // later than that after a sounding one was held up by as much.
   const double now_s = steady_now_s();
-  feed_->fed(!silent && last_push_sounded_ ? now_s - last_push_s_ - render_period_s() : 0);
+  // The mixer renders every frame of the machine's time, which is the system's: what it has
+  // rendered since its first block, against the time since then, says how far behind it is (far,
+  // after the process was stopped, until it has caught up).
+  if (first_push_s_ < 0) {
+    first_push_s_ = now_s;
+  } else {
+    frames_since_first_ += stereo.size() / 2;
+  }
+  const double behind_s =
+      now_s - first_push_s_ - static_cast<double>(frames_since_first_) / hw::kAudioRate_hz;
+  feed_->fed(!silent && last_push_sounded_ ? now_s - last_push_s_ - render_period_s() : 0,
+             behind_s);
   last_push_s_ = now_s;
   last_push_sounded_ = !silent;
   if (silent) {

@@ -140,6 +140,10 @@ class SdlAudio {
   // When the last block came, and whether it sounded (on the machine's side only).
   double last_push_s_ = -1.0;
   bool last_push_sounded_ = false;
+  // The mixer's frames since the first block, and when that came: how far its sound is behind
+  // the present.
+  double first_push_s_ = -1.0;
+  std::uint64_t frames_since_first_ = 0;
   std::uint32_t device_ = 0;
   bool subsystem_started_ = false;
 };

@@ -130,7 +130,8 @@ class WindowSimulation {
         static_cast<std::int64_t>(std::llround(t_s * kMachineRate_hz)),
         frame_ + static_cast<std::int64_t>(kCatchUpSpeed * budget_.render_s * kMachineRate_hz));
     if (to <= frame_) return;
-    feed_.fed(last_push_s_ >= 0 ? t_s - last_push_s_ - budget_.render_s : 0.0);
+    feed_.fed(last_push_s_ >= 0 ? t_s - last_push_s_ - budget_.render_s : 0.0,
+              t_s - static_cast<double>(frame_) / kMachineRate_hz);
     last_push_s_ = t_s;
     while (frame_ < to) {
       const auto n = std::min<std::int64_t>(1024, to - frame_);

@@ -151,16 +151,13 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   splices_seen_ = splices;
   const double target = control_.target_frames();
   const auto target_frames = static_cast<std::size_t>(std::lround(target));
-  // What the ring and the frames taken from it hold, and what the resampler holds of its input
-  // as it plays on top: sound waiting as much as the ring's, which the target counts in so that
-  // the delay heard is the one the budget allows (it is no slack: the resampler cannot give it
-  // out without more input after it).
-  const auto waiting = [&] {
+  // What the ring and the frames taken from it hold: the slack for a late render. (What the
+  // resampler holds of its input as it plays comes on top: it is no slack, since the resampler
+  // cannot give it out without more input after it.)
+  const auto level = [&] {
     return static_cast<double>(ring_.frames_waiting() + in_frames_ - in_used_frames_);
   };
-  const auto level = [&] {
-    return waiting() + (state_ == State::kPlaying ? static_cast<double>(priming_frames_) : 0.0);
-  };
+  const auto waiting = level;
   if (state_ == State::kWaiting) {
     if (catching_up) {
       // Only the newest target's worth is kept meanwhile, so that the ring splices again only
@@ -168,11 +165,12 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
       ring_.discard_to(target_frames);
       return;
     }
-    if (waiting() < target) return;
-    // Anything beyond the target is late already; the fade in starts from nothing. The resampler
-    // starts empty and takes what it holds from the ring in this pull. But the first sound of
-    // all is heard whole: the device may have started long after the game made it.
-    if (!first_sound_) ring_.discard_to(target_frames);
+    // The resampler starts empty and takes what it holds from the ring in this pull: so much
+    // more than the target, or the level would start that far below it.
+    if (waiting() < target + static_cast<double>(priming_frames_)) return;
+    // Anything beyond that is late already; the fade in starts from nothing. But the first sound
+    // of all is heard whole: the device may have started long after the game made it.
+    if (!first_sound_) ring_.discard_to(target_frames + priming_frames_);
     state_ = State::kPlaying;
     fade_in_left_ = ramp_frames_;
     control_.restart();
@@ -184,8 +182,8 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     const double excess = level() - target;
     if (excess <= sawing) first_sound_ = false;
     if (excess > sawing && !first_sound_) {
-      const auto keep = static_cast<std::size_t>(std::max(
-          1.0, target - static_cast<double>(in_frames_ - in_used_frames_ + priming_frames_)));
+      const auto keep = static_cast<std::size_t>(
+          std::max(1.0, target - static_cast<double>(in_frames_ - in_used_frames_)));
       ring_.splice_to(keep);
       ++cuts_;
       control_.restart();

@@ -11,8 +11,8 @@
 // 2. Playing: every pull reads the ring through a variable-rate resampler (libsoxr) from the
 //    machine's 44100 Hz to the device's rate, a little faster or slower as FillControl says, so
 //    that the level stays at the target however the device's clock runs, and comes down to it
-//    when it is above. The level counts what the resampler holds of its input as it plays
-//    (about 5 ms), so that the delay heard is the one the target stands for.
+//    when it is above. What the resampler holds of its input as it plays (about 5 ms) comes on
+//    top of the level: it is no slack, as it cannot come out without more input after it.
 // 2a. A ring above its target by more than the level's own sawing (a burst, a pull, a render
 //    period) is cut to the target at once with a fade (AudioRing::splice_to): the device stalled
 //    while the machine rendered on, or the target fell. Short of that it gives up its oldest
@@ -78,8 +78,8 @@ class DeviceFeed {
   std::uint64_t cuts() const { return cuts_; }
   bool playing() const { return state_ == State::kPlaying; }
   const FillControl& control() const { return control_; }
-  // The level the last pull began with, as it steers it: what the ring and the resampler hold, in
-  // frames of 44100 Hz.
+  // The level the last pull began with, as it steers it: what the ring holds and what was taken
+  // from it but not yet resampled, in frames of 44100 Hz.
   double level_frames() const { return level_frames_; }
   const FillTarget& fill_target() const { return target_; }
 

@@ -37,6 +37,7 @@
 #include <span>
 #include <vector>
 
+#include "hardware/audio_source.h"
 #include "host/audio_ring.h"
 #include "host/fill_control.h"
 #include "host/fill_target.h"
@@ -78,6 +79,10 @@ class DeviceFeed {
   std::uint64_t cuts() const { return cuts_; }
   bool playing() const { return state_ == State::kPlaying; }
   const FillControl& control() const { return control_; }
+  // What the resampler holds of its input as it plays, in seconds: a delay on top of the level.
+  double resampler_hold_s() const {
+    return static_cast<double>(priming_frames_) / hw::kAudioRate_hz;
+  }
   // The level the last pull began with, as it steers it: what the ring holds and what was taken
   // from it but not yet resampled, in frames of 44100 Hz.
   double level_frames() const { return level_frames_; }

@@ -18,7 +18,8 @@
 //                                             it, and plays out: its buffer B, or what a
 //                                             sound server keeps of the stream
 // The budget is P + T + S: 40 ms with the default B = 220 frames at 44100 Hz (5 ms) through a
-// sound server that holds 15 ms.
+// sound server that holds 15 ms. The feed's resampler holds about 5 ms of its input besides
+// (DeviceFeed::resampler_hold_s), which the budget does not count.
 //
 // T above is the least target. The feed grows it (host/fill_target.h) by what the device takes at
 // once beyond one pull (a sound server's graph that asks for a quantum as a burst of pulls: what

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "hardware/audio_source.h"
@@ -24,6 +25,7 @@
 #include "hardware/machine.h"
 #include "host/audio_ring.h"
 #include "host/device_feed.h"
+#include "host/hand_over_simulation.h"
 #include "host/sdl_audio.h"
 #include "sound_card_transfer.h"
 
@@ -46,10 +48,11 @@ double measure(double command_s, double gap_s) {
   Machine machine(clock);
   AudioMixer& mixer = machine.audio();
   vemko::host::AudioRing ring(2 * kAudioRate_hz);
-  vemko::host::DeviceFeed feed(ring, kAudioRate_hz, target);
+  vemko::host::DeviceFeed feed(ring, kAudioRate_hz,
+                               vemko::host::FillTarget(target / kAudioRate_hz, 0.0), period_s);
   // What SdlAudio::push does with the mixer's blocks.
   mixer.set_output([&](std::span<const std::int16_t> block) {
-    if (std::all_of(block.begin(), block.end(), [](std::int16_t v) { return v == 0; })) {
+    if (vemko::host::is_silent(block)) {
       ring.top_up(block, static_cast<std::size_t>(target));
     } else {
       ring.push(block, static_cast<std::size_t>(std::lround(2 * target)));
@@ -67,7 +70,7 @@ double measure(double command_s, double gap_s) {
     for (; render_s <= std::min(pull_s, quiet_until_s); render_s += period_s) {
       machine.advance_to(render_s);
     }
-    feed.fill(block);
+    feed.fill(block, pull_s);
   }
   // Every port write first brings the devices up to the present, as the platform does.
   vemko::bench::prepare_transfer(machine.ports(), kLength);
@@ -78,7 +81,7 @@ double measure(double command_s, double gap_s) {
   double render_s = command_s;
   for (int pulls = 0; pulls < 200; ++pulls, pull_s += kPull_s) {
     for (; render_s <= pull_s; render_s += period_s) machine.advance_to(render_s);
-    feed.fill(block);
+    feed.fill(block, pull_s);
     const auto first = std::find_if(block.begin(), block.end(), [](std::int16_t s) { return s; });
     if (first != block.end()) {
       return pull_s - command_s + static_cast<double>((first - block.begin()) / 2) / kAudioRate_hz;
@@ -116,6 +119,88 @@ BENCHMARK(BM_DspCommandToFirstSample)
     ->Arg(0)
     ->Arg(100)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+using vemko::host::testing::DelayWatch;
+using vemko::host::testing::PhaseWatch;
+using vemko::host::testing::WindowSimulation;
+using Hiccup = WindowSimulation::Hiccup;
+
+// An hour of a tone through the window's hand-over (tests/host/hand_over_simulation.h) at a
+// device clock `ppm` off, with a render stalled 0.3 s, a device stalled 0.3 s and two 10 s
+// suspends of the whole process (the machine's side going on first after one, the device after
+// the other). Counters: frames dropped or repeated outside a fade ("jumps"), dropouts, cuts to
+// the target, returns to old sound only, and the worst distance of the delay in the ring (its
+// mean over a tenth of a second) from where the target puts it, from a second after each hiccup.
+void BM_HourWithHiccups(benchmark::State& state) {
+  const double ppm = static_cast<double>(state.range(0));
+  const std::vector<Hiccup> hiccups = {
+      {Hiccup::kRenderStall, 600.0, 0.3},
+      {Hiccup::kDeviceStall, 1200.0, 0.3},
+      {Hiccup::kSuspend, 1800.0, 10.0},
+      {Hiccup::kSuspendDeviceFirst, 2700.0, 10.0},
+  };
+  std::vector<std::pair<double, double>> unsettled;
+  for (const Hiccup& h : hiccups) unsettled.emplace_back(h.at_s, h.at_s + h.for_s + 1.0);
+  for (auto _ : state) {
+    WindowSimulation sim(ppm, 1);
+    DelayWatch delay(sim.budget().target_s + sim.budget().render_s / 2, 60.0, unsettled);
+    PhaseWatch phase;
+    sim.run(3600.0, hiccups, [&](double now_s, std::span<const std::int16_t> out, double delay_s) {
+      phase.heard(out);
+      delay.heard(now_s, delay_s);
+    });
+    state.counters["jumps"] = phase.jumps();
+    state.counters["dropouts"] = static_cast<double>(sim.feed().dropouts());
+    state.counters["cuts"] = static_cast<double>(sim.feed().cuts());
+    state.counters["returns"] = static_cast<double>(sim.feed().returns());
+    state.counters["worst_off_ms"] = 1000 * delay.worst_s();
+  }
+}
+BENCHMARK(BM_HourWithHiccups)
+    ->ArgName("ppm")
+    ->Arg(500)
+    ->Arg(-500)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+namespace {
+
+// A minute through the window's hand-over with the device pulling in bursts, as a sound server's
+// graph asks for a quantum of 1024 (4 pulls) or 2048 frames (9 pulls) at 48000 Hz: the target it
+// grows to, and the dropouts and jumps after the first second.
+void BM_BurstsOfPulls(benchmark::State& state) {
+  const int pulls = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    WindowSimulation sim(300, pulls);
+    PhaseWatch phase;
+    std::uint64_t dropouts_at_1_s = 0;
+    sim.run(60.0, {}, [&](double now_s, std::span<const std::int16_t> out, double) {
+      if (now_s < 1.0) {
+        dropouts_at_1_s = sim.feed().dropouts();
+      } else {
+        phase.heard(out);
+      }
+    });
+    state.counters["target_ms"] = sim.feed().target_frames() / 44.1;
+    state.counters["least_ms"] = 1000 * sim.budget().target_s;
+    state.counters["dropouts_first_s"] = static_cast<double>(dropouts_at_1_s);
+    state.counters["dropouts_after"] = static_cast<double>(sim.feed().dropouts() - dropouts_at_1_s);
+    state.counters["jumps"] = phase.jumps();
+  }
+}
+BENCHMARK(BM_BurstsOfPulls)
+    ->ArgName("pulls")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(9)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

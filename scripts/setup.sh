@@ -21,11 +21,12 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos; GNOME's
 # compositor (mutter, run headless) and a D-Bus session for the window under Wayland, and as the
 # window manager that full screen on a virtual X server needs (the lock benchmark); x11-utils'
-# xprop and xwininfo for the window's class, icon and size.
+# xprop and xwininfo for the window's class, icon and size; node for the test of the page's sound
+# worklet (Emscripten brings it too, but the test needs it by name).
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
                clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg
-               mutter dbus-daemon x11-utils)
+               mutter dbus-daemon x11-utils nodejs)
 # Firefox ESR and WebKitGTK's WebDriver (with its MiniBrowser) for the browser test's other two
 # engines.
 test_packages+=(firefox-esr webkit2gtk-driver)

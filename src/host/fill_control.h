@@ -30,8 +30,9 @@ class FillControl {
   double update(double level_frames, double elapsed_s);
   // Starts again from no correction but keeps what the clocks' difference was found to be.
   void restart();
-  // A new target for the level from the next pull on (a hand-over whose slack follows how late
-  // its feeder comes, host/fill_target.h); it should move slowly, as that one shrinks.
+  // A new target for the level from the next pull on (a hand-over whose target follows its
+  // feeder and its player, host/fill_target.h). The loop takes the level up to a risen target;
+  // one that fell far is the player's to cut the level down to, with a fade.
   void set_target_frames(double target_frames) { target_frames_ = target_frames; }
 
   double correction() const { return correction_; }

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "hardware/audio_source.h"
 #include "host/numbers.h"
+#include "host/silence.h"
 
 namespace vemko::host {
 
@@ -37,6 +39,12 @@ std::optional<double> pulse_stream_s() {
   const auto ms = parse_whole_number(setting);
   if (!ms || *ms <= 0) return std::nullopt;
   return *ms / 1000.0;
+}
+
+// The steady clock's time, which the machine's own clock runs by (hardware/clock.h): the feed's
+// pulls, a render's lateness and how far the mixer is behind are all measured by it.
+double steady_now_s() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string format_name(std::uint16_t format) {
@@ -96,9 +104,10 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
     audio->device_s_ = pulse_stream_s().value_or(audio->device_s_);
     audio->slack_s_ = kServerSlack_s;
   }
-  const auto target = audio->fill_target_frames();
+  const Budget budget = audio->budget();
   audio->ring_ = std::make_unique<AudioRing>(kStartRingFrames);
-  audio->feed_ = std::make_unique<DeviceFeed>(*audio->ring_, have.freq, target);
+  audio->feed_ = std::make_unique<DeviceFeed>(
+      *audio->ring_, have.freq, FillTarget(budget.target_s, budget.most_late_s), budget.render_s);
   audio->gain_ = std::make_unique<GainRamp>(gain, have.freq);
   SDL_PauseAudioDevice(audio->device_, 0);
   return audio;
@@ -112,10 +121,26 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::push(std::span<const std::int16_t> stereo) {
-  const bool silent =
-      std::all_of(stereo.begin(), stereo.end(), [](std::int16_t v) { return v == 0; });
+  const bool silent = is_silent(stereo);
+  // While something sounds the machine's side renders every render period: a block that comes
+  // later than that after a sounding one was held up by as much.
+  const double now_s = steady_now_s();
+  // The mixer renders every frame of the machine's time, which is the system's: what it has
+  // rendered since its first block, against the time since then, says how far behind it is (far,
+  // after the process was stopped, until it has caught up).
+  if (first_push_s_ < 0) {
+    first_push_s_ = now_s;
+  } else {
+    frames_since_first_ += stereo.size() / 2;
+  }
+  const double behind_s =
+      now_s - first_push_s_ - static_cast<double>(frames_since_first_) / hw::kAudioRate_hz;
+  feed_->fed(!silent && last_push_sounded_ ? now_s - last_push_s_ - render_period_s() : 0,
+             behind_s);
+  last_push_s_ = now_s;
+  last_push_sounded_ = !silent;
   if (silent) {
-    ring_->top_up(stereo, static_cast<std::size_t>(fill_target_frames()));
+    ring_->top_up(stereo, static_cast<std::size_t>(feed_->target_frames()));
   } else {
     // Until the device first pulls, keep what the game started meanwhile (the logo's sound);
     // from then on no frame waits longer than the ring's bound.
@@ -138,22 +163,30 @@ double SdlAudio::fill_target_frames() const { return fill_target_for(buffer_s(),
 std::size_t SdlAudio::ring_limit_frames() const {
   const double server_s = std::max(device_s_ - buffer_s(), 0.0);
   return static_cast<std::size_t>(
-      std::lround(2 * fill_target_frames() + server_s * hw::kAudioRate_hz));
+      std::lround(2 * feed_->target_frames() + server_s * hw::kAudioRate_hz));
 }
 
-double SdlAudio::latency_budget_s() const {
-  return render_period_s() + fill_target_frames() / hw::kAudioRate_hz + device_s_;
+SdlAudio::Budget SdlAudio::budget_for(double buffer_s, double slack_s, double device_s) {
+  Budget budget{};
+  budget.render_s = render_period_for(buffer_s);
+  budget.target_s = fill_target_for(buffer_s, slack_s) / hw::kAudioRate_hz;
+  budget.device_s = device_s;
+  budget.most_late_s = std::max(0.0, kMostDelay_s - budget.total_s());
+  return budget;
 }
+
+double SdlAudio::latency_budget_s() const { return budget().total_s(); }
 
 std::string SdlAudio::describe() const {
   char line[256];
+  const Budget b = budget();
   std::snprintf(line, sizeof line,
                 "sound: %s, %d Hz, %s stereo, a buffer of %d frames (%.1f ms); latency budget "
                 "%.0f ms (render %.1f + fill target %.1f + %s %.1f ms)",
                 driver_.c_str(), device_rate_hz_, format_name(device_format_).c_str(),
-                buffer_frames_, 1000 * buffer_s(), 1000 * latency_budget_s(),
-                1000 * render_period_s(), 1000 * fill_target_frames() / hw::kAudioRate_hz,
-                driver_ == "pulseaudio" ? "sound server" : "device", 1000 * device_s_);
+                buffer_frames_, 1000 * buffer_s(), 1000 * b.total_s(), 1000 * b.render_s,
+                1000 * b.target_s, driver_ == "pulseaudio" ? "sound server" : "device",
+                1000 * b.device_s);
   return line;
 }
 
@@ -163,7 +196,7 @@ void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                   static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
-  audio->feed_->fill(samples);
+  audio->feed_->fill(samples, steady_now_s());
   audio->gain_->apply(samples);
 }
 

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "host/audio_ring.h"
+#include "host/hand_over_simulation.h"
+#include "host/sdl_audio.h"
 
 namespace vemko::host {
 namespace {
@@ -66,7 +71,7 @@ class DeviceFeedClockTest : public ::testing::TestWithParam<ClockCase> {};
 TEST_P(DeviceFeedClockTest, ATonePlaysThroughWithoutABreak) {
   const ClockCase c = GetParam();
   AudioRing ring(2 * static_cast<std::size_t>(kTarget));
-  DeviceFeed feed(ring, c.device_rate_hz, kTarget);
+  DeviceFeed feed(ring, c.device_rate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
   ToneSource tone(ring);
   const std::size_t block = kBlock * c.device_rate_hz / kRate_hz;
   const double pull_every_s =
@@ -81,7 +86,7 @@ TEST_P(DeviceFeedClockTest, ATonePlaysThroughWithoutABreak) {
       lowest = std::min(lowest, static_cast<double>(ring.frames_waiting()));
       highest = std::max(highest, static_cast<double>(ring.frames_waiting()));
     }
-    feed.fill(out);
+    feed.fill(out, t);
     if (t > 60) {
       correction_sum += feed.control().correction();
       ++settled;
@@ -118,11 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceFeedClockTest,
 // a tone's own, nor a cut to silence.
 TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   AudioRing ring(2 * static_cast<std::size_t>(kTarget));
-  DeviceFeed feed(ring, kRate_hz, kTarget);
+  DeviceFeed feed(ring, kRate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
   ToneSource tone(ring);
   std::vector<std::int16_t> played, out(2 * kBlock);
+  double pull_s = 0.0;
   const auto pull = [&] {
-    feed.fill(out);
+    feed.fill(out, pull_s);
+    pull_s += 0.01;
     played.insert(played.end(), out.begin(), out.end());
   };
   tone.render_to(0.02);  // less than the target
@@ -157,6 +164,119 @@ TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   EXPECT_GE(longest_quiet_run(played, started, 0), kBlock);
   EXPECT_LT(longest_quiet_run(played, played.size() / 2 - 4000, 100), 8u);
 }
+
+// The first sound of all is heard whole however late the device starts pulling (a sound server
+// can take a second to start its stream); the delay that leaves goes with the silence after it.
+TEST(DeviceFeedTest, TheFirstSoundIsHeardWholeAndItsDelayGoesAfterIt) {
+  AudioRing ring(2 * kRate_hz);
+  DeviceFeed feed(ring, kRate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
+  ToneSource tone(ring);
+  tone.render_to(0.5);  // half a second made before the device's first pull
+  const std::vector<std::int16_t> quiet(2 * kBlock, 0);
+  std::vector<std::int16_t> out(2 * kBlock);
+  std::size_t loud = 0;
+  for (int pull = 0; pull < 150; ++pull) {
+    feed.fill(out, pull * 0.01);
+    for (std::size_t i = 0; i < kBlock; ++i) loud += std::abs(out[2 * i]) > 0 || out[2 * i + 1];
+    ring.top_up(quiet, static_cast<std::size_t>(kTarget));  // then nothing sounds
+  }
+  EXPECT_NEAR(static_cast<double>(loud), 0.5 * kRate_hz, 2.0 * DeviceFeed::kRamp_s * kRate_hz);
+  EXPECT_EQ(feed.cuts(), 0u);
+  EXPECT_NEAR(feed.level_frames(), kTarget, kBlock);
+}
+
+using testing::DelayWatch;
+using testing::PhaseWatch;
+using testing::WindowSimulation;
+using Hiccup = WindowSimulation::Hiccup;
+
+struct RecoveryCase {
+  std::string name;
+  double device_ppm;
+};
+
+class DeviceFeedRecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
+
+// Minutes of a tone at a device clock 500 ppm off, with a render that stalls 0.3 s once, a device
+// that stalls 0.3 s once, and two 10 s suspends of the whole process (SIGSTOP and SIGCONT: the
+// clock goes on, and the machine renders the gap at once as it goes on), the machine's side going
+// on first after one and the device first after the other: not one frame dropped or repeated
+// outside a fade, and a second after every hiccup the sound in the ring is as late as the target
+// makes it (a render period's half on top of the target, on average) within 2 ms. The benchmark
+// (bench/audio_latency_bench.cpp) runs the same for an hour.
+TEST_P(DeviceFeedRecoveryTest, AfterAStallOrASuspendTheSoundIsBackOnTimeWithinASecond) {
+  const RecoveryCase& c = GetParam();
+  const std::vector<Hiccup> hiccups = {
+      {Hiccup::kRenderStall, 80.0, 0.3},
+      {Hiccup::kDeviceStall, 120.0, 0.3},
+      {Hiccup::kSuspend, 160.0, 10.0},
+      {Hiccup::kSuspendDeviceFirst, 200.0, 10.0},
+  };
+  WindowSimulation sim(c.device_ppm, 1);
+  std::vector<std::pair<double, double>> unsettled;
+  for (const Hiccup& h : hiccups) unsettled.emplace_back(h.at_s, h.at_s + h.for_s + 1.0);
+  // From a minute on: the loop finds the clocks' difference first.
+  DelayWatch delay(sim.budget().target_s + sim.budget().render_s / 2, 60.0, unsettled);
+  PhaseWatch phase;
+  sim.run(240.0, hiccups, [&](double now_s, std::span<const std::int16_t> out, double delay_s) {
+    phase.heard(out);
+    delay.heard(now_s, delay_s);
+  });
+  EXPECT_EQ(phase.jumps(), 0);
+  // One break for each hiccup, not a flutter of splices while the machine catches up.
+  EXPECT_EQ(phase.quiet_spells(), static_cast<int>(hiccups.size()));
+  EXPECT_LT(delay.worst_s(), 0.002) << "at " << delay.worst_at_s() << " s";
+  // The render's stall ran the ring dry. The device came back from its stall and the suspends to
+  // sound it had waiting from before, which went.
+  EXPECT_EQ(sim.feed().dropouts(), 1u);
+  EXPECT_EQ(sim.feed().returns(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DeviceFeedRecoveryTest,
+                         ::testing::Values(RecoveryCase{"Fast", 500}, RecoveryCase{"Slow", -500}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+struct BurstCase {
+  std::string name;
+  int pulls;  // back to back, for one graph quantum
+};
+
+class DeviceFeedBurstTest : public ::testing::TestWithParam<BurstCase> {};
+
+// A sound server's graph that asks for a quantum of 1024 or 2048 frames at 48000 Hz as 4 or 9
+// device pulls back to back: the target grows at once by the burst beyond one pull, and once it
+// has, the ring never runs dry and no frame goes outside a fade; the delay heard stays, since
+// what the ring holds the more the server holds the less.
+TEST_P(DeviceFeedBurstTest, TheTargetCoversTheBurstsOfPulls) {
+  const BurstCase& c = GetParam();
+  // Bursts for 30 s, then one pull at a time: the target falls back within three seconds, the
+  // level is cut down to it with a fade, and a second later the delay is the least target's.
+  WindowSimulation sim(300, c.pulls, 30.0);
+  PhaseWatch phase;
+  DelayWatch delay(sim.budget().target_s + sim.budget().render_s / 2, 34.0, {});
+  std::uint64_t dropouts_at_1_s = 0;
+  double grown_s = 0;
+  sim.run(60.0, {}, [&](double now_s, std::span<const std::int16_t> out, double delay_s) {
+    if (now_s < 1.0) dropouts_at_1_s = sim.feed().dropouts();
+    if (now_s >= 1.0) phase.heard(out);
+    if (now_s < 30.0) grown_s = sim.feed().target_frames() / testing::kMachineRate_hz;
+    delay.heard(now_s, delay_s);
+  });
+  const double burst_s = c.pulls * WindowSimulation::kPull / 48000.0;
+  const double pull_s = WindowSimulation::kPull / 48000.0;
+  EXPECT_NEAR(grown_s, sim.budget().target_s + burst_s - pull_s, 0.001);
+  EXPECT_EQ(sim.feed().dropouts(), dropouts_at_1_s);
+  EXPECT_LE(dropouts_at_1_s, 1u);
+  EXPECT_EQ(phase.jumps(), 0);
+  EXPECT_NEAR(sim.feed().target_frames() / testing::kMachineRate_hz, sim.budget().target_s, 1e-9);
+  EXPECT_EQ(sim.feed().cuts(), 1u);
+  EXPECT_LT(delay.worst_s(), 0.002) << "at " << delay.worst_at_s() << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Quanta, DeviceFeedBurstTest,
+                         ::testing::Values(BurstCase{"Quantum1024", 4},
+                                           BurstCase{"Quantum2048", 9}),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace vemko::host

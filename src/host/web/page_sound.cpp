@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/silence.h"
 #include "host/web/web_page.h"
 
 namespace vemko::host::web {
@@ -12,29 +13,30 @@ namespace {
 constexpr int kMixerRate_hz = 44100;
 // A quiet page's timers come a few milliseconds late, and the player takes 128 frames at a time.
 constexpr double kSlack_s = 0.010;
-// Past this the page is too busy to be followed: the sound breaks rather than lags further.
-constexpr double kMostTarget_s = 0.250;
+// The most sound waiting for a late page: enough for a page thread that other work holds 80 ms
+// of every 100, with room to spare. A page held up longer than that (loading the world) breaks
+// the sound once rather than keep every sound after it late; and once the work has passed, the
+// target is back within seconds, and a sound in play as near its key as before.
+constexpr double kMostWaiting_s = 0.150;
 // The ratio as speexdsp takes it, input to output units, over these output units: speexdsp
 // rescales its position from one ratio to the next in 32 bits, which a larger number overflows
 // (it then goes on with the new ratio and its old position, out of its filter's table).
 constexpr std::uint32_t kRatioUnits = 50000;
 // So the ratio moves in steps of 20 ppm: a thirtieth of a cent of pitch, finer than the loop needs.
 constexpr double kSteerStep = 1.0 / kRatioUnits;
-// The page's target moves (a late page grows it, and it shrinks back at 0.05 %); the level follows
-// it within 0.1 % of pitch, 1.7 cents, where the window's fixed target allows 0.5 %: ten times
+// The page's target moves (a late page grows it; the player cuts the level when it falls); the
+// level follows a rise within 0.1 % of pitch, 1.7 cents, where the window allows 0.5 %: ten times
 // any sound card's clock error still, and a pitch that stays true to the ear while the level
 // moves to a new target.
 constexpr double kMostCorrection = 0.001;
+// What the player's thread renders at a time.
+constexpr double kQuantumFrames = 128;
 // speexdsp's quality 3: at a ratio this near 1 its filter only interpolates between neighbouring
 // frames, where a longer one costs more and changes nothing heard.
 constexpr int kQuality = 3;
 // Silence pushed through the resampler before the rest of a silent block is dropped, so that what
 // its filter still holds of the sound before comes out.
 constexpr std::size_t kFlushFrames = 128;
-
-bool silent(std::span<const std::int16_t> stereo) {
-  return std::all_of(stereo.begin(), stereo.end(), [](std::int16_t v) { return v == 0; });
-}
 
 // The ratio of input to output frames, 44100 (1 + c) to the rate, as whole units.
 StreamRatio ratio_for(long steps, int rate_hz) {
@@ -48,7 +50,7 @@ StreamRatio ratio_for(long steps, int rate_hz) {
 PageSound::PageSound(const hw::AudioMixer& mixer, double render_period_s)
     : mixer_(mixer),
       render_period_s_(render_period_s),
-      target_(render_period_s, kSlack_s, kMostTarget_s),
+      target_(render_period_s + kSlack_s, kMostWaiting_s - render_period_s - kSlack_s),
       control_(0.0, kMixerRate_hz, kMostCorrection) {}
 
 PageSound::~PageSound() {
@@ -82,6 +84,7 @@ void PageSound::take(std::span<const std::int16_t> stereo) {
   const int rate_hz = sound_rate();
   if (rate_hz <= 0) return;  // no player yet: dropped
   target_.came(now_s, followed ? gap_s - render_period_s_ : 0.0);
+  target_.took(now_s, sound_burst() / rate_hz, kQuantumFrames / rate_hz);
   const bool resampled = ready_for(rate_hz);
   const double target_frames = target_.target_s() * rate_hz;
   control_.set_target_frames(target_frames);
@@ -97,7 +100,7 @@ void PageSound::take(std::span<const std::int16_t> stereo) {
 
   // The output frames to hand over: all of them, or of silence only what the level lacks.
   std::size_t wanted = SIZE_MAX;
-  if (silent(stereo)) {
+  if (is_silent(stereo)) {
     wanted = static_cast<std::size_t>(std::max(0.0, std::ceil(target_frames - level)));
   }
   std::size_t in_frames = stereo.size() / 2;

@@ -7,10 +7,14 @@
 //    player's level, so the level stays at its target whatever the audio clock does against the
 //    page's clock, and follows the target as it moves. The
 //    resampler is speexdsp's in the page, whose ratio can move between blocks without a break.
-// 2. The target is FillTarget's: a render period and 10 ms of slack on a page that keeps time,
-//    and as much more as the page's thread is seen to come late. A render that comes past its
-//    period while something sounded was late by as much (other work held the page's one thread);
-//    a render after nothing sounded was not asked for sooner and is not late.
+// 2. The target is FillTarget's (host/fill_target.h): a render period and 10 ms of slack on a
+//    page that keeps time, as much more as the page's thread is seen to come late (up to 120 ms;
+//    a longer hold, such as loading the world, is a one-off, and the target does not grow for
+//    it), and what the player's thread takes at once beyond a quantum (WebKit renders its
+//    worklet in bursts). A render that comes past its period while something sounded was late by
+//    as much (other work held the page's one thread); a render after nothing sounded was not
+//    asked for sooner and is not late. The target falls back within seconds once the cause has
+//    passed; the player cuts the level down to it with a fade.
 // 3. Silence is handed over only as far as it brings the level up to the target: a long stretch
 //    rendered at once after nothing sounded adds no delay to the sound that follows it.
 // 4. Before the player has started (the player's first key or click), blocks are dropped.

@@ -11,19 +11,27 @@
 //    and the sound broken there: its oldest frames go, so the level starts at the target.
 // 3. Playing: each render quantum takes its frames from the ring. A ring that would not last past
 //    this quantum with kRamp_s to spare (the page came later than all its slack) ends in it with
-//    its last frames faded out, and the player waits again (2): starved, it plays silence reached
-//    by a fade, never a cut and never old frames.
-// 4. A ring past twice its target and a tenth of a second more (the audio thread itself stalled)
-//    drops its oldest frames down to the target: the sound never lags by more than that.
-// 5. Every few quanta while it plays, and when it starts or stops, it tells the page the frames it
+//    its last frames faded out, and what is left goes with it: the player waits again (2),
+//    starved, and plays silence reached by a fade, never a cut and never old frames after it.
+// 4. A ring above its target by more than the page's last block and kCutOver_s (the target fell
+//    after a hiccup had passed, or the audio thread itself stalled) is cut to the target: what
+//    plays fades out over kRamp_s, the frames beyond the target after it go, and what follows
+//    fades in. So the sound is back near its key within a quantum or two of the target's fall,
+//    never by a jump.
+// 5. Quanta that the browser renders back to back (WebKit renders its worklets in bursts of about
+//    30 ms every 40 ms) take that much sound at once: the largest such burst of the last second or
+//    two is said to the page, whose target covers it (host/fill_target.h).
+// 6. Every few quanta while it plays, and when it starts or stops, it tells the page the frames it
 //    has taken from the ring, the context's frame it had reached, and whether it plays, from which
 //    the page knows the level at any time; and the level's mean over those quanta, which the
-//    page's feeding saws up and down, for the rate control.
+//    page's feeding saws up and down, for the rate control; and its largest burst (5).
 "use strict";
 
 const kRamp_s = 0.003;
 const kRingSeconds = 2;
 const kReportEvery = 4;  // quanta: about 12 ms at 44100 Hz
+const kCutOver_s = 0.010;
+const kBurstWindow_ms = 1000;
 
 class SoundPlayer extends AudioWorkletProcessor {
   constructor() {
@@ -33,16 +41,24 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.first = 0;   // the oldest frame waiting
     this.level = 0;   // frames waiting
     this.target = 0;
+    this.lastBlock = 0;  // frames in the page's last block
     this.taken = 0;   // frames gone from the ring, played or dropped
     this.playing = false;
-    this.fadeIn = 0;  // frames of the fade in still to go
+    this.fadeIn = 0;   // frames of the fade in still to go
+    this.fadeOut = 0;  // frames of a cut's fade out still to go (4)
     this.ramp = Math.max(1, Math.round(kRamp_s * sampleRate));
     this.dryRuns = 0;
     this.dropped = 0;  // frames dropped past the limit
+    this.cuts = 0;
     this.quanta = 0;
     this.said = false;  // whether the page was last told it plays
     this.levelSum = 0;  // of the quanta since the last word
     this.levelQuanta = 0;
+    this.lastQuantum_ms = -1;
+    this.burst = 0;          // frames of the quanta back to back up to the last one
+    this.burstMost = 0;      // the largest burst of this window of kBurstWindow_ms
+    this.burstBefore = 0;    // and of the one before
+    this.burstWindow = 0;    // which window that is
     this.port.onmessage = (event) => this.take(event.data);
   }
 
@@ -50,6 +66,8 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.target = Math.min(message.target, this.capacity / 2);
     const samples = message.samples;
     const frames = samples.length >> 1;
+    this.lastBlock = frames;
+    if (this.level + frames > this.capacity) this.drop(this.level + frames - this.capacity);
     let at = (this.first + this.level) % this.capacity;
     for (let i = 0; i < frames; ++i) {
       this.ring[2 * at] = samples[2 * i] / 32768;
@@ -57,49 +75,83 @@ class SoundPlayer extends AudioWorkletProcessor {
       if (++at === this.capacity) at = 0;
     }
     this.level += frames;
-    const limit = 2 * this.target + 0.1 * sampleRate;
-    if (this.level > Math.min(limit, this.capacity)) this.drop(this.level - Math.ceil(this.target));
   }
 
   drop(frames) {
+    frames = Math.min(frames, this.level);
     this.first = (this.first + frames) % this.capacity;
     this.level -= frames;
     this.taken += frames;
     this.dropped += frames;
   }
 
+  // How many quanta came back to back (5), by the clock of the thread that renders them.
+  timeQuantum(frames) {
+    const now = Date.now();
+    const quantum_ms = 1000 * frames / sampleRate;
+    const backToBack = this.lastQuantum_ms >= 0 && now - this.lastQuantum_ms < quantum_ms / 2;
+    this.burst = backToBack ? this.burst + frames : frames;
+    this.lastQuantum_ms = now;
+    const window = Math.floor(now / kBurstWindow_ms);
+    if (window !== this.burstWindow) {
+      this.burstBefore = window === this.burstWindow + 1 ? this.burstMost : 0;
+      this.burstMost = 0;
+      this.burstWindow = window;
+    }
+    this.burstMost = Math.max(this.burstMost, this.burst);
+  }
+
   process(inputs, outputs) {
     const left = outputs[0][0];
     const right = outputs[0][1] || left;
     const frames = left.length;
+    this.timeQuantum(frames);
     if (!this.playing && this.level >= Math.max(this.target, frames + this.ramp)) {
       this.playing = true;
       this.fadeIn = this.ramp;
+      this.fadeOut = 0;
       const over = this.level - Math.max(Math.ceil(this.target), frames + this.ramp);
       if (over > 0) this.drop(over);
     }
+    if (this.playing && this.fadeOut === 0 &&
+        this.level > this.target + this.lastBlock + kCutOver_s * sampleRate) {
+      this.fadeOut = this.ramp;
+      ++this.cuts;
+    }
     let played = 0;
-    let fadeOutFrom = frames;  // frames from here on fade out to the end of what is played
+    let dryFrom = frames;  // frames from here on fade out to the end of what is played
     if (this.playing) {
       played = frames;
       if (this.level < frames + this.ramp) {
         played = Math.min(this.level, frames);
-        fadeOutFrom = Math.max(0, played - this.ramp);
+        dryFrom = Math.max(0, played - this.ramp);
         this.playing = false;
         ++this.dryRuns;
       }
-      let at = this.first;
       for (let i = 0; i < played; ++i) {
         let gain = 1;
-        if (this.fadeIn > 0) gain = 1 - this.fadeIn-- / this.ramp;
-        if (i >= fadeOutFrom) gain *= (played - i) / (played - fadeOutFrom + 1);
-        left[i] = gain * this.ring[2 * at];
-        right[i] = gain * this.ring[2 * at + 1];
-        if (++at === this.capacity) at = 0;
+        if (this.fadeIn > 0) gain = 1 - this.fadeIn-- / (this.ramp + 1);
+        let cutHere = false;
+        if (this.fadeOut > 0) {
+          gain *= this.fadeOut / (this.ramp + 1);
+          cutHere = --this.fadeOut === 0;
+        }
+        if (i >= dryFrom) gain *= (played - i) / (played - dryFrom + 1);
+        left[i] = gain * this.ring[2 * this.first];
+        right[i] = gain * this.ring[2 * this.first + 1];
+        if (++this.first === this.capacity) this.first = 0;
+        --this.level;
+        ++this.taken;
+        if (cutHere) {
+          // The cut's fade out is done: the frames beyond the target go, and what follows them
+          // fades in, from this quantum's next frame on.
+          const keep = Math.max(Math.ceil(this.target + this.lastBlock / 2),
+                                frames - i + this.ramp);
+          if (this.level > keep) this.drop(this.level - keep);
+          this.fadeIn = this.ramp;
+        }
       }
-      this.first = at;
-      this.level -= played;
-      this.taken += played;
+      if (!this.playing) this.drop(this.level);  // what is left would be old after the wait
     }
     for (let i = played; i < frames; ++i) {
       left[i] = 0;
@@ -113,7 +165,8 @@ class SoundPlayer extends AudioWorkletProcessor {
       this.said = this.playing;
       this.port.postMessage({ taken: this.taken, frame: currentFrame + frames,
                               playing: this.playing, meanLevel: this.levelSum / this.levelQuanta,
-                              dryRuns: this.dryRuns, dropped: this.dropped });
+                              dryRuns: this.dryRuns, dropped: this.dropped, cuts: this.cuts,
+                              burst: Math.max(this.burstMost, this.burstBefore) });
       this.levelSum = 0;
       this.levelQuanta = 0;
     }

@@ -31,6 +31,7 @@ EM_JS(int, vemko_page_sound_rate, (), { return window.vemkoPage.soundRate(); });
 EM_JS(double, vemko_page_sound_level, (), { return window.vemkoPage.soundLevel(); });
 EM_JS(double, vemko_page_sound_mean_level, (), { return window.vemkoPage.soundMeanLevel(); });
 EM_JS(int, vemko_page_sound_playing, (), { return window.vemkoPage.soundPlaying() ? 1 : 0; });
+EM_JS(double, vemko_page_sound_burst, (), { return window.vemkoPage.soundBurst(); });
 EM_JS(void, vemko_page_play, (const std::int16_t* samples, int frames, double target_frames), {
   window.vemkoPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + 2 * frames), frames,
                         target_frames);
@@ -133,6 +134,7 @@ int sound_rate() { return vemko_page_sound_rate(); }
 double sound_level() { return vemko_page_sound_level(); }
 double sound_mean_level() { return vemko_page_sound_mean_level(); }
 bool sound_playing() { return vemko_page_sound_playing() != 0; }
+double sound_burst() { return vemko_page_sound_burst(); }
 
 void play(std::span<const std::int16_t> stereo, double target_frames) {
   vemko_page_play(stereo.data(), static_cast<int>(stereo.size() / 2), target_frames);

@@ -60,6 +60,9 @@ double sound_level();
 double sound_mean_level();
 // Whether the player is playing: not waiting for the target after running dry or at its start.
 bool sound_playing();
+// The most frames the player's thread has taken at once of late: render quanta the browser runs
+// back to back.
+double sound_burst();
 // Interleaved stereo frames at the player's rate, after those before; it plays once it holds
 // target_frames.
 void play(std::span<const std::int16_t> stereo, double target_frames);

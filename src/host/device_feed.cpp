@@ -132,6 +132,9 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   const std::size_t frames = stereo.size() / kChannels;
   std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
   if (soxr_->handle == nullptr) return;
+  // A sound server may stall after its first pulls while it sets up its stream: that is no
+  // device away, and the sound waiting (the first sound of all) is kept for when it goes on.
+  const bool settling = !started_;
   if (!started_) {
     frames_pulled_ += frames;
     started_ = static_cast<double>(frames_pulled_) >= 0.5 * device_rate_hz_;
@@ -139,7 +142,7 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   const double pull_s = static_cast<double>(frames) / device_rate_hz_;
   const double since_s = last_pull_s_ < 0 ? 0.0 : now_s - last_pull_s_;
   follow(now_s, pull_s);
-  if (state_ == State::kPlaying && since_s > kAway_s + 2 * pull_s) {
+  if (state_ == State::kPlaying && !settling && since_s > kAway_s + 2 * pull_s) {
     ++returns_;
     stop(0);
   }
@@ -161,8 +164,9 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   if (state_ == State::kWaiting) {
     if (catching_up) {
       // Only the newest target's worth is kept meanwhile, so that the ring splices again only
-      // while the machine's side is faster than real time.
-      ring_.discard_to(target_frames);
+      // while the machine's side is faster than real time. The first sound of all is kept
+      // whole: the device may have started long after the game made it.
+      if (!first_sound_) ring_.discard_to(target_frames);
       return;
     }
     // The resampler starts empty and takes what it holds from the ring in this pull: so much
@@ -180,8 +184,15 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     const double sawing =
         (target_.burst_s() + pull_s + render_period_s_ + 0.002) * hw::kAudioRate_hz;
     const double excess = level() - target;
-    if (excess <= sawing) first_sound_ = false;
-    if (excess > sawing && !first_sound_) {
+    if (first_sound_) {
+      // The first sound of all plays whole, however far above the target the device's late start
+      // left it: its delay goes with the silence after it, or with the rate loop where none comes.
+      // (A level that dips near the target between two renders is no end of that sound.)
+      const double skipped =
+          excess > 0 ? static_cast<double>(ring_.skip_silence(static_cast<std::size_t>(excess)))
+                     : 0.0;
+      if (excess <= 0 || (skipped > 0 && excess - skipped <= sawing)) first_sound_ = false;
+    } else if (excess > sawing) {
       const auto keep = static_cast<std::size_t>(
           std::max(1.0, target - static_cast<double>(in_frames_ - in_used_frames_)));
       ring_.splice_to(keep);

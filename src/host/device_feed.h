@@ -71,6 +71,9 @@ class DeviceFeed {
   // Whether the device has pulled for half a second: it may start well after it opened, and
   // stall after its first pulls, while a sound server sets up its stream. Read on any thread.
   bool started() const { return started_; }
+  // Whether the first sound of all is still playing from before the device started, its delay
+  // not yet gone: the ring keeps all of it meanwhile. Read on any thread.
+  bool keeping_first_sound() const { return first_sound_; }
   // The times the ring ran dry while playing, and the times the device came back after it was
   // away (4).
   std::uint64_t dropouts() const { return dropouts_; }
@@ -111,7 +114,7 @@ class DeviceFeed {
   std::unique_ptr<Soxr> soxr_;
   State state_ = State::kWaiting;
   // Until the level first comes down to the target: the first sound, kept whole (1).
-  bool first_sound_ = true;
+  std::atomic<bool> first_sound_ = true;
   std::size_t ramp_frames_;
   std::size_t fade_in_left_ = 0;
   std::uint64_t dropouts_ = 0;

@@ -144,7 +144,8 @@ void SdlAudio::push(std::span<const std::int16_t> stereo) {
   } else {
     // Until the device first pulls, keep what the game started meanwhile (the logo's sound);
     // from then on no frame waits longer than the ring's bound.
-    ring_->push(stereo, feed_->started() ? ring_limit_frames() : kStartRingFrames);
+    ring_->push(stereo, feed_->started() && !feed_->keeping_first_sound() ? ring_limit_frames()
+                                                                          : kStartRingFrames);
   }
 }
 

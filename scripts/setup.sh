@@ -12,16 +12,20 @@ if [ "${1:-}" = "--tests" ]; then
   shift
 fi
 
+# libpulse-dev: the window tells PulseAudio from PipeWire's pipewire-pulse by asking the server.
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev libogg-dev
           libglib2.0-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
-          libavutil-dev "$@")
+          libavutil-dev libpulse-dev "$@")
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds; lintian for the Debian package; PulseAudio for the window's sound
-# through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos.
+# through a real sound server; PipeWire, WirePlumber, pipewire-pulse, PipeWire's tools (pw-metadata)
+# and its SPA plugins (the null sink, the resampler), and a D-Bus session bus for them, for the window's
+# sound through what a desktop runs; ffmpeg's ffprobe and ffmpeg to read back the videos.
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
-               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg)
+               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils
+               pipewire pipewire-bin pipewire-pulse wireplumber libspa-0.2-modules dbus-daemon ffmpeg)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

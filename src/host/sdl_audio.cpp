@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "hardware/audio_source.h"
 #include "host/numbers.h"
+#include "host/pulse_server.h"
 
 namespace vemko::host {
 
@@ -37,6 +39,33 @@ std::optional<double> pulse_stream_s() {
   const auto ms = parse_whole_number(setting);
   if (!ms || *ms <= 0) return std::nullopt;
   return *ms / 1000.0;
+}
+
+// What PipeWire's client library makes a stream's quantum, in seconds, where the player has set it
+// ("N/RATE": PIPEWIRE_QUANTUM forces it, PIPEWIRE_LATENCY asks for it); nothing where not.
+std::optional<double> pipewire_quantum_s() {
+  for (const char* name : {"PIPEWIRE_QUANTUM", "PIPEWIRE_LATENCY"}) {
+    const char* setting = SDL_getenv(name);
+    if (setting == nullptr) continue;
+    const std::string_view text(setting);
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) continue;
+    const auto frames = parse_whole_number(text.substr(0, slash));
+    const auto rate = parse_whole_number(text.substr(slash + 1));
+    if (frames && rate && *frames > 0 && *rate > 0) return static_cast<double>(*frames) / *rate;
+  }
+  return std::nullopt;
+}
+
+// The sound server behind SDL's driver, by name (empty: a device of its own). Through the
+// pulseaudio driver it is whatever answers PulseAudio's protocol, asked as the device opened.
+std::string server_behind(const std::string& driver) {
+  if (driver == "pulseaudio") {
+    const auto name = pulse_server_name(500);
+    return name.empty() ? "PulseAudio" : name;
+  }
+  if (driver == "pipewire") return "PipeWire";
+  return {};
 }
 
 std::string format_name(std::uint16_t format) {
@@ -92,8 +121,14 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
   audio->device_rate_hz_ = have.freq;
   audio->device_format_ = have.format;
   audio->device_s_ = audio->buffer_s();
+  audio->server_ = server_behind(audio->driver_);
   if (pulse) {
     audio->device_s_ = pulse_stream_s().value_or(audio->device_s_);
+    audio->slack_s_ = kServerSlack_s;
+  } else if (audio->driver_ == "pipewire") {
+    // SDL asks PipeWire for a quantum of one buffer; the graph holds the block a quantum on its
+    // way to the sink, and its thread hands over to SDL's as a PulseAudio stream's does.
+    audio->device_s_ = pipewire_quantum_s().value_or(audio->device_s_);
     audio->slack_s_ = kServerSlack_s;
   }
   const auto target = audio->fill_target_frames();
@@ -145,14 +180,19 @@ double SdlAudio::latency_budget_s() const {
 }
 
 std::string SdlAudio::describe() const {
-  char line[256];
+  // What the device holds after a pull: a sound server's stream, a PipeWire graph's quantum, or
+  // the device's own buffer.
+  const std::string holder = server_.empty()           ? "device"
+                             : driver_ == "pulseaudio" ? "sound server " + server_ + ", stream"
+                                                       : "sound server " + server_ + ", quantum";
+  char line[320];
   std::snprintf(line, sizeof line,
                 "sound: %s, %d Hz, %s stereo, a buffer of %d frames (%.1f ms); latency budget "
                 "%.0f ms (render %.1f + fill target %.1f + %s %.1f ms)",
                 driver_.c_str(), device_rate_hz_, format_name(device_format_).c_str(),
                 buffer_frames_, 1000 * buffer_s(), 1000 * latency_budget_s(),
                 1000 * render_period_s(), 1000 * fill_target_frames() / hw::kAudioRate_hz,
-                driver_ == "pulseaudio" ? "sound server" : "device", 1000 * device_s_);
+                holder.c_str(), 1000 * device_s_);
   return line;
 }
 

@@ -113,6 +113,7 @@ class SdlAudio {
   double slack_s_ = kSlack_s;
   std::uint16_t device_format_ = 0;
   std::string driver_;
+  std::string server_;
   std::unique_ptr<AudioRing> ring_;
   std::unique_ptr<DeviceFeed> feed_;
   std::uint32_t device_ = 0;

@@ -1,13 +1,14 @@
 # Sourced by the window benchmarks and tests: starts a virtual X server on a free display and
 # exports DISPLAY; the server goes when the script exits. What the caller starts beside it goes
 # first: the processes it adds to exit_pids are ended and waited for, then the server, and the
-# folders it adds to exit_folders are removed with the server's own.
+# folders it adds to exit_folders are removed with the server's own. The screen is 1280 x 1024
+# unless the caller sets xvfb_screen (WIDTHxHEIGHTxDEPTH) first.
 
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is needed (Debian package xvfb)" >&2; exit 1; }
 
 xvfb_dir="$(mktemp -d)"
 # -displayfd: the server picks a free display itself and writes its number when it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
 xvfb_pid=$!
 exit_pids=()
 exit_folders=()

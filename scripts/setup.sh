@@ -19,13 +19,16 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds; lintian for the Debian package; PulseAudio for the window's sound
-# through a real sound server; PipeWire, WirePlumber, pipewire-pulse, PipeWire's tools (pw-metadata)
-# and its SPA plugins (the null sink, the resampler), and a D-Bus session bus for them, for the window's
-# sound through what a desktop runs; ffmpeg's ffprobe and ffmpeg to read back the videos.
+# through a real sound server; ffmpeg's ffprobe and ffmpeg to read back the videos; mutter (a
+# window manager, with a D-Bus session of its own from dbus-daemon) for full screen on a virtual
+# X server, and x11-utils' xwininfo and xprop to see it, for the lock benchmark; PipeWire,
+# WirePlumber, pipewire-pulse, PipeWire's tools (pw-metadata) and its SPA plugins (the null sink,
+# the resampler) for the window's sound through what a desktop runs.
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
-               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils
-               pipewire pipewire-bin pipewire-pulse wireplumber libspa-0.2-modules dbus-daemon ffmpeg)
+               clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg
+               mutter dbus-daemon x11-utils
+               pipewire pipewire-bin pipewire-pulse wireplumber libspa-0.2-modules)
 [ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 missing=()

@@ -22,21 +22,40 @@ constexpr int kLargestPresetRowScan = 0x1F;
 constexpr int kLargestBytePanning = 3;
 constexpr std::size_t kTextMemoryBytes = 2 * hw::kTextColumns * hw::kTextRows;
 
-void fill_palette(const hw::Vga& vga, IndexedFrame& frame, int entries) {
+// Where picture_source()'s bytes keep each part: the mode byte, three 6-bit components for each
+// palette entry the mode shows, then the display memory.
+constexpr std::size_t kSourcePalette = 1;
+
+int palette_entries(hw::Vga::Mode mode) {
+  return mode == hw::Vga::Mode::kGraphics320x200 ? 256 : kTextColours;
+}
+
+std::span<const std::uint8_t> source_memory(const DisplayCopy& display) {
+  const std::size_t start =
+      kSourcePalette + 3 * static_cast<std::size_t>(palette_entries(display.mode));
+  if (display.source.size() < start) return {};
+  return std::span(display.source).subspan(start);
+}
+
+void fill_palette(const DisplayCopy& display, IndexedFrame& frame) {
+  const int entries = palette_entries(display.mode);
+  if (display.source.size() < kSourcePalette + 3 * static_cast<std::size_t>(entries)) return;
   frame.palette_size = entries;
   for (int i = 0; i < entries; ++i) {
-    const hw::Rgb6 c = vga.dac_entry(i);
-    frame.palette[i] = {dac_to_8bit(c.r), dac_to_8bit(c.g), dac_to_8bit(c.b)};
+    const auto* c = display.source.data() + kSourcePalette + 3 * static_cast<std::size_t>(i);
+    frame.palette[static_cast<std::size_t>(i)] = {dac_to_8bit(c[0]), dac_to_8bit(c[1]),
+                                                  dac_to_8bit(c[2])};
   }
 }
 
-IndexedFrame render_graphics(const hw::Machine& machine) {
+IndexedFrame render_graphics(const DisplayCopy& display) {
   IndexedFrame frame;
   frame.width = hw::kGraphicsWidth;
   frame.height = hw::kGraphicsHeight;
-  fill_palette(machine.vga(), frame, 256);
-  const auto memory = machine.memory().bytes(hw::kGraphicsMemory, hw::kGraphicsMemoryBytes);
+  fill_palette(display, frame);
+  const auto memory = source_memory(display);
   frame.pixels.assign(memory.begin(), memory.end());
+  frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
   return frame;
 }
 
@@ -46,14 +65,15 @@ bool glyph_pixel(std::uint8_t c, std::uint8_t row_bits, int x) {
   return c >= kFirstLineGraphic && c <= kLastLineGraphic && (row_bits & 0x01) != 0;
 }
 
-IndexedFrame render_text(const hw::Machine& machine) {
+IndexedFrame render_text(const DisplayCopy& display) {
   IndexedFrame frame;
   frame.width = kTextFrameWidth;
   frame.height = kTextFrameHeight;
   frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
-  fill_palette(machine.vga(), frame, kTextColours);
+  fill_palette(display, frame);
 
-  const auto cells = machine.memory().bytes(hw::kTextMemory, kTextMemoryBytes);
+  const auto cells = source_memory(display);
+  if (cells.size() < kTextMemoryBytes) return frame;
   for (int y = 0; y < frame.height; ++y) {
     const int row = y / kTextCellHeight;
     const int glyph_row = y % kTextCellHeight;
@@ -90,9 +110,17 @@ Displacement largest_displacement(hw::Vga::Mode mode) {
   return {kLargestPresetRowScan, kTextCellWidth * kLargestBytePanning};
 }
 
+DisplayCopy copy_display(const hw::Machine& machine) {
+  return {machine.vga().mode(), picture_source(machine), display_displacement(machine.vga())};
+}
+
 IndexedFrame render_picture(const hw::Machine& machine) {
-  return machine.vga().mode() == hw::Vga::Mode::kGraphics320x200 ? render_graphics(machine)
-                                                                 : render_text(machine);
+  return render_picture(copy_display(machine));
+}
+
+IndexedFrame render_picture(const DisplayCopy& display) {
+  return display.mode == hw::Vga::Mode::kGraphics320x200 ? render_graphics(display)
+                                                         : render_text(display);
 }
 
 IndexedFrame displace(const IndexedFrame& frame, Displacement displacement) {
@@ -110,13 +138,17 @@ IndexedFrame displace(const IndexedFrame& frame, Displacement displacement) {
 }
 
 IndexedFrame render_display(const hw::Machine& machine) {
-  return displace(render_picture(machine), display_displacement(machine.vga()));
+  return render_display(copy_display(machine));
+}
+
+IndexedFrame render_display(const DisplayCopy& display) {
+  return displace(render_picture(display), display.displacement);
 }
 
 std::vector<std::uint8_t> picture_source(const hw::Machine& machine) {
   const hw::Vga& vga = machine.vga();
   const bool graphics = vga.mode() == hw::Vga::Mode::kGraphics320x200;
-  const int entries = graphics ? 256 : kTextColours;
+  const int entries = palette_entries(vga.mode());
   const auto memory = graphics
                           ? machine.memory().bytes(hw::kGraphicsMemory, hw::kGraphicsMemoryBytes)
                           : machine.memory().bytes(hw::kTextMemory, kTextMemoryBytes);
@@ -132,7 +164,13 @@ std::vector<std::uint8_t> picture_source(const hw::Machine& machine) {
 }
 
 std::vector<std::string> text_rows(const hw::Machine& machine) {
-  const auto cells = machine.memory().bytes(hw::kTextMemory, kTextMemoryBytes);
+  return text_rows(copy_display(machine));
+}
+
+std::vector<std::string> text_rows(const DisplayCopy& display) {
+  if (display.mode != hw::Vga::Mode::kText80x25) return {};
+  const auto cells = source_memory(display);
+  if (cells.size() < kTextMemoryBytes) return {};
   std::vector<std::string> rows;
   rows.reserve(hw::kTextRows);
   for (int row = 0; row < hw::kTextRows; ++row) {

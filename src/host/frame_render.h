@@ -54,14 +54,29 @@ Displacement display_displacement(const hw::Vga& vga);
 // ready beside the picture.
 Displacement largest_displacement(hw::Vga::Mode mode);
 
+// What the display is made of, copied from the machine: the mode, the DAC entries the mode shows,
+// the display memory it reads (64 000 bytes at most) and register 8's displacement. Taking one
+// costs a few microseconds, so the window takes it while it holds the machine and renders,
+// presents and writes files from it once it has let go.
+struct DisplayCopy {
+  hw::Vga::Mode mode = hw::Vga::Mode::kText80x25;
+  // picture_source()'s bytes: the mode, the palette entries, the display memory.
+  std::vector<std::uint8_t> source;
+  Displacement displacement;
+};
+
+DisplayCopy copy_display(const hw::Machine& machine);
+
 // The picture of the machine's current mode in its place, as register 8 = 0 shows it.
 IndexedFrame render_picture(const hw::Machine& machine);
+IndexedFrame render_picture(const DisplayCopy& display);
 
 // The frame moved up and left by the displacement; the edges it uncovers show the border index.
 IndexedFrame displace(const IndexedFrame& frame, Displacement displacement);
 
 // The picture of the machine's current mode, with register 8's displacement applied.
 IndexedFrame render_display(const hw::Machine& machine);
+IndexedFrame render_display(const DisplayCopy& display);
 
 // Everything the picture is made of, register 8 aside: the mode, the palette entries it uses and
 // its display memory. Equal bytes give an equal render_picture(), so a window compares these
@@ -70,5 +85,7 @@ std::vector<std::uint8_t> picture_source(const hw::Machine& machine);
 
 // The 25 rows of the text buffer as UTF-8 (code page 437), trailing blanks cut.
 std::vector<std::string> text_rows(const hw::Machine& machine);
+// The same from a copy; no rows when the copy is of the graphics mode.
+std::vector<std::string> text_rows(const DisplayCopy& display);
 
 }  // namespace vemko::host

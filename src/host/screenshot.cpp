@@ -4,25 +4,29 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/frame_render.h"
 #include "host/png_writer.h"
 
 namespace vemko::host {
 
 bool write_screenshot(const hw::Machine& machine, const std::filesystem::path& png_path,
                       std::string* failure) {
+  return write_screenshot(copy_display(machine), png_path, failure);
+}
+
+bool write_screenshot(const DisplayCopy& display, const std::filesystem::path& png_path,
+                      std::string* failure) {
   std::string reason;
-  if (!write_png(render_display(machine), png_path, &reason)) {
+  if (!write_png(render_display(display), png_path, &reason)) {
     if (failure) *failure = png_path.string() + ": " + reason;
     return false;
   }
-  if (machine.vga().mode() != hw::Vga::Mode::kText80x25) return true;
+  if (display.mode != hw::Vga::Mode::kText80x25) return true;
 
   std::filesystem::path text_path = png_path;
   text_path.replace_filename(png_path.stem().string() + ".txt");
   errno = 0;
   std::ofstream text(text_path, std::ios::binary | std::ios::trunc);
-  for (const std::string& row : text_rows(machine)) text << row << '\n';
+  for (const std::string& row : text_rows(display)) text << row << '\n';
   text.close();
   if (text) return true;
   if (failure) {

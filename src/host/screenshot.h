@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hardware/machine.h"
+#include "host/frame_render.h"
 
 namespace vemko::host {
 
@@ -13,6 +14,9 @@ namespace vemko::host {
 // then which and the system's reason ("PATH: No space left on device") in `failure` when one is
 // given.
 bool write_screenshot(const hw::Machine& machine, const std::filesystem::path& png_path,
+                      std::string* failure = nullptr);
+// The same from a copy of the display (host/frame_render.h), which needs nothing of the machine.
+bool write_screenshot(const DisplayCopy& display, const std::filesystem::path& png_path,
                       std::string* failure = nullptr);
 
 }  // namespace vemko::host

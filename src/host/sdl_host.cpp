@@ -56,38 +56,56 @@ SdlHost::SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
       recording_(options.video_fps) {
   input_.start();
   report_first_frame_ = std::getenv("VEMKO_REPORT_FIRST_FRAME") != nullptr;
+  report_lock_holds_ = std::getenv("VEMKO_REPORT_LOCK_HOLDS") != nullptr;
 }
 
-void SdlHost::service_input() { handle_pending_events(); }
+SdlHost::~SdlHost() {
+  if (report_lock_holds_ && render_thread_) report_lock_holds();
+}
+
+void SdlHost::service_input() {
+  handle_pending_events();
+  run_pending_window_commands();
+}
 
 std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   handle_pending_events();
   if (auto ended = run_stop()) return ended;
   if (stop_) return stop_;
-  if (video_->present_if_changed(machine_) && report_first_frame_) report_first_frame();
+  machine_.catch_up();
+  // The window's work runs from this copy, with the machine let go of: the render thread keeps the
+  // sound going through a present at full screen, a switch of full screen, an encoder finished.
+  const DisplayCopy display = copy_display(machine_);
+  const double copied_s = machine_.clock().now_s();
+  bool presented = false;
+  outside_machine([&] {
+    run_window_commands(display, copied_s);
+    presented = video_->present_if_changed(display);
+    recording_.frames_until(display, copied_s);
+  });
+  if (presented && report_first_frame_) report_first_frame();
   if (stop_) return stop_;
   input_.start_gamepads();
   start_audio();
   machine_.catch_up();
-  recording_.frames_until(machine_, machine_.clock().now_s());
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
   const auto until_s = wake_s(request, now_s, machine_.next_event_s(), input_.next_due_s(now_s));
-  {
-    std::optional<SoundRenderThread::Release> released;
-    if (render_thread_) released.emplace(*render_thread_);
+  outside_machine([&] {
     if (!until_s) {
       SDL_WaitEvent(nullptr);
     } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
       SDL_WaitEventTimeout(nullptr, ms);
     }
-  }
-  // The picture has not changed while the host slept: it is the picture of every frame moment
-  // since, before the program draws the next.
-  recording_.frames_until(machine_, machine_.clock().now_s());
+    // The picture has not changed while the host slept: it is the picture of every frame moment
+    // since, before the program draws the next. (The clock is only read, which the render
+    // thread's turns do not disturb.)
+    recording_.frames_until(display, machine_.clock().now_s());
+  });
   handle_pending_events();
   machine_.catch_up();
+  run_pending_window_commands();
   if (auto ended = run_stop()) return ended;
   return stop_;
 }
@@ -103,6 +121,7 @@ void SdlHost::start_audio() {
   }
   if (verbose_) std::cerr << "vemko: " << audio_->describe() << '\n';
   render_thread_ = std::make_unique<SoundRenderThread>(machine_, audio_->render_period_s());
+  if (report_lock_holds_) render_thread_->keep_holds();
   // This thread holds the machine through every game step, and the render thread waits for it
   // then: on a busy machine a step cut short by other programs was a render 10 ms late. It asks
   // for a high priority (where the system refuses, it runs on).
@@ -113,6 +132,7 @@ void SdlHost::lose_audio(std::uint32_t device) {
   if (!audio_ || device != audio_->device_id()) return;
   std::cerr << "vemko: the sound device went away (SDL's " << audio_->driver()
             << " driver lost it); the game goes on silent\n";
+  if (report_lock_holds_) report_lock_holds();
   // The render thread first (it feeds the device), then the device; from here on the game
   // thread's own catch-up renders the sound into the other outputs alone, as without a device.
   render_thread_.reset();
@@ -146,18 +166,37 @@ void SdlHost::handle_event(const SDL_Event& event) {
     default:
       break;
   }
-  switch (input_.handle_event(event, machine_.clock().now_s())) {
-    case WindowCommand::kToggleFullscreen:
-      video_->toggle_fullscreen();
-      break;
-    case WindowCommand::kScreenshot:
-      save_screenshot();
-      break;
-    case WindowCommand::kRecord:
-      toggle_recording();
-      break;
-    case WindowCommand::kNone:
-      break;
+  // The window's own keys are done once the machine is let go of.
+  if (const WindowCommand command = input_.handle_event(event, machine_.clock().now_s());
+      command != WindowCommand::kNone) {
+    pending_commands_.push_back(command);
+  }
+}
+
+void SdlHost::run_pending_window_commands() {
+  if (pending_commands_.empty()) return;
+  const DisplayCopy display = copy_display(machine_);
+  outside_machine([&] { run_window_commands(display, machine_.clock().now_s()); });
+}
+
+void SdlHost::run_window_commands(const DisplayCopy& display, double now_s) {
+  // Taken first: nothing below adds to it, and a command is done once.
+  const std::vector<WindowCommand> commands = std::move(pending_commands_);
+  pending_commands_.clear();
+  for (const WindowCommand command : commands) {
+    switch (command) {
+      case WindowCommand::kToggleFullscreen:
+        video_->toggle_fullscreen();
+        break;
+      case WindowCommand::kScreenshot:
+        save_screenshot(display);
+        break;
+      case WindowCommand::kRecord:
+        toggle_recording(now_s);
+        break;
+      case WindowCommand::kNone:
+        break;
+    }
   }
 }
 
@@ -176,12 +215,12 @@ std::optional<std::filesystem::path> SdlHost::capture_path(const char* extension
   return path;
 }
 
-void SdlHost::save_screenshot() {
+void SdlHost::save_screenshot(const DisplayCopy& display) {
   // A screenshot that cannot be written is said, and the game goes on: nothing else is lost.
   const auto path = capture_path("png");
   if (!path) return;
   std::string failure;
-  if (write_screenshot(machine_, *path, &failure)) {
+  if (write_screenshot(display, *path, &failure)) {
     std::cerr << "vemko: screenshot saved as " << path->string() << "\n";
   } else {
     std::cerr << "vemko: cannot write the screenshot " << failure << "\n";
@@ -194,7 +233,7 @@ std::optional<std::string> SdlHost::record(const std::filesystem::path& path) {
   return error;
 }
 
-void SdlHost::toggle_recording() {
+void SdlHost::toggle_recording(double now_s) {
   if (recording_.recording()) {
     const std::filesystem::path path = recording_.path();
     if (const auto error = recording_.stop())
@@ -202,12 +241,20 @@ void SdlHost::toggle_recording() {
     else
       std::cerr << "vemko: video saved as " << path.string() << "\n";
   } else if (const auto path = capture_path("mp4")) {
-    if (const auto error = recording_.start(*path, machine_.clock().now_s()))
+    if (const auto error = recording_.start(*path, now_s))
       std::cerr << "vemko: " << *error << "\n";
     else
       std::cerr << "vemko: recording a video into " << path->string() << " (F11 stops)\n";
   }
   video_->mark_recording(recording_.recording());
+}
+
+void SdlHost::report_lock_holds() {
+  const SoundRenderThread::Holds holds = render_thread_->holds();
+  std::fprintf(stderr,
+               "machine held by the game thread: %ld holds, longest %.3f ms, 99th percentile "
+               "%.3f ms\n",
+               holds.count, holds.longest_ms, holds.percentile_99_ms);
 }
 
 void SdlHost::report_first_frame() {

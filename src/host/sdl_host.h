@@ -22,14 +22,23 @@
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start
 // (host/process_start.h), and ends the run: a start-up benchmark.
+//
+// The game thread holds the machine only while the machine runs (host/sound_render_thread.h):
+// the window's work (presenting, full screen, screenshots, starting and stopping a video) runs
+// from a copy of the display taken under the hold, after letting go of it; the window's keys are
+// noted while the events are handled and done then. With VEMKO_REPORT_LOCK_HOLDS set, the host
+// times every hold and writes their number, the longest and the 99th percentile to standard
+// error when the sound device goes: a benchmark's instrument.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hardware/machine.h"
+#include "host/frame_render.h"
 #include "host/host.h"
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
@@ -64,7 +73,7 @@ class SdlHost : public Host {
   };
   SdlHost(Passkey, hw::Machine& machine, std::unique_ptr<SdlVideo> video,
           const SdlHostOptions& options);
-  ~SdlHost() override = default;
+  ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
@@ -76,6 +85,9 @@ class SdlHost : public Host {
 
   // The sound device, once the first picture is up and if one could be opened.
   SdlAudio* audio() { return audio_.get(); }
+  // The thread that renders the sound while the game thread lets go of the machine; there is one
+  // while there is a sound device.
+  const SoundRenderThread* render_thread() const { return render_thread_.get(); }
   // The recordings (--video-out, F11), to be handed the mixer's output; finish() ends the one
   // under way.
   VideoWindow& recording() { return recording_; }
@@ -88,9 +100,23 @@ class SdlHost : public Host {
   // Handles every event that is waiting, without sleeping.
   void handle_pending_events();
   void handle_event(const SDL_Event& event);
-  void save_screenshot();
-  // F11: starts or stops a recording.
-  void toggle_recording();
+  // The window's keys noted since the last time, done with the machine let go of: from a copy of
+  // the display taken now, or from `display`, taken at `now_s`.
+  void run_pending_window_commands();
+  void run_window_commands(const DisplayCopy& display, double now_s);
+  // Runs `work`, which must not touch the machine, with the machine let go of, so the render
+  // thread renders meanwhile; without a render thread there is no one to let go for.
+  template <class Work>
+  void outside_machine(Work&& work) {
+    std::optional<SoundRenderThread::Release> released;
+    if (render_thread_) released.emplace(*render_thread_);
+    work();
+  }
+  void save_screenshot(const DisplayCopy& display);
+  // F11: starts a recording at `now_s`, or stops the one under way.
+  void toggle_recording(double now_s);
+  // Says how long the game thread held the machine, for the lock benchmark.
+  void report_lock_holds();
   // The captures folder's first free vemko-NNN.EXTENSION, the folder made when missing; nothing,
   // said in one line, when there is none.
   std::optional<std::filesystem::path> capture_path(const char* extension);
@@ -114,6 +140,8 @@ class SdlHost : public Host {
   bool audio_tried_ = false;
   VideoWindow recording_;
   bool report_first_frame_ = false;
+  bool report_lock_holds_ = false;
+  std::vector<WindowCommand> pending_commands_;
   std::optional<Stop> stop_;   // the window was closed: the run ends at the next check point
   SdlSignalWake signal_wake_;  // last: it stops watching before the rest goes
 };

@@ -204,23 +204,22 @@ void SdlVideo::drop_textures() {
   prepared_ready_ = false;
 }
 
-bool SdlVideo::present_if_changed(const hw::Machine& machine) {
+bool SdlVideo::present_if_changed(const DisplayCopy& display) {
   WindowSize output;
   SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-  const Displacement displacement = display_displacement(machine.vga());
-  std::vector<std::uint8_t> source = picture_source(machine);
-  const bool picture_changed = source != shown_source_;
+  const Displacement displacement = display.displacement;
+  const bool picture_changed = display.source != shown_source_;
   const bool output_changed =
       output.width != shown_output_.width || output.height != shown_output_.height;
   if (!repaint_ && !picture_changed && !output_changed && displacement == shown_displacement_) {
     return false;
   }
   if (picture_changed || output_changed || !prepared_ready_) {
-    prepare(render_picture(machine), largest_displacement(machine.vga().mode()), output);
+    prepare(render_picture(display), largest_displacement(display.mode), output);
   }
   draw(displacement);
   SDL_RenderPresent(renderer_.get());
-  shown_source_ = std::move(source);
+  if (picture_changed) shown_source_ = display.source;
   shown_displacement_ = displacement;
   shown_output_ = output;
   repaint_ = false;

@@ -56,9 +56,12 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 
-  // Presents the machine's display when it differs from what the window shows, or when the window
-  // lost its picture; true when it presented.
-  bool present_if_changed(const hw::Machine& machine);
+  // Presents the display when it differs from what the window shows, or when the window lost its
+  // picture; true when it presented. From a copy, nothing of the machine is touched.
+  bool present_if_changed(const DisplayCopy& display);
+  bool present_if_changed(const hw::Machine& machine) {
+    return present_if_changed(copy_display(machine));
+  }
   // Takes the window's and the renderer's events: whatever may have lost the picture has it
   // presented again.
   void handle_event(const SDL_Event& event);

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace vemko::host {
 
@@ -13,6 +15,7 @@ SoundRenderThread::SoundRenderThread(hw::Machine& machine, double render_period_
 
 SoundRenderThread::~SoundRenderThread() {
   stop_ = true;
+  letting_go();
   game_hold_.unlock();
   released_.notify_one();
   thread_.join();
@@ -20,11 +23,45 @@ SoundRenderThread::~SoundRenderThread() {
 }
 
 SoundRenderThread::Release::Release(SoundRenderThread& thread) : thread_(thread) {
+  thread_.letting_go();
   thread_.game_hold_.unlock();
   thread_.released_.notify_one();
 }
 
-SoundRenderThread::Release::~Release() { thread_.game_hold_.lock(); }
+SoundRenderThread::Release::~Release() {
+  thread_.game_hold_.lock();
+  thread_.held();
+}
+
+void SoundRenderThread::keep_holds() {
+  if (holds_s_) return;
+  holds_s_ = std::make_unique<std::vector<float>>();
+  holds_s_->reserve(1 << 16);
+  held();
+}
+
+void SoundRenderThread::held() {
+  if (holds_s_) hold_start_ = std::chrono::steady_clock::now();
+}
+
+void SoundRenderThread::letting_go() {
+  if (!holds_s_) return;
+  const std::chrono::duration<double> held = std::chrono::steady_clock::now() - hold_start_;
+  holds_s_->push_back(static_cast<float>(held.count()));
+}
+
+SoundRenderThread::Holds SoundRenderThread::holds() const {
+  Holds holds;
+  if (!holds_s_ || holds_s_->empty()) return holds;
+  std::vector<float> sorted = *holds_s_;
+  std::sort(sorted.begin(), sorted.end());
+  holds.count = static_cast<long>(sorted.size());
+  holds.longest_ms = 1000.0 * sorted.back();
+  // The nearest-rank percentile: the smallest hold that at least 99 % of them do not exceed.
+  const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(sorted.size())));
+  holds.percentile_99_ms = 1000.0 * sorted[std::max<std::size_t>(rank, 1) - 1];
+  return holds;
+}
 
 void SoundRenderThread::run() {
   // A render later than the ring's slack is a dropout, so it asks for the priority SDL gives the

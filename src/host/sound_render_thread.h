@@ -2,21 +2,27 @@
 // Who renders the machine's sound for the window while the game thread sleeps.
 //
 // The game thread runs the machine, and only it, as long as it is not asleep: it holds the
-// machine's lock from the moment this thread starts, and lets go of it only for the sleep of a
-// check point (release()). While it sleeps the machine is still, and this thread takes the lock
-// and renders: it runs the machine's timed devices up to the present every render period, for as
-// long as the audio mixer has a source sounding. So the sound is rendered on time however long
-// the game thread sleeps, and the game thread no longer wakes to render it; a game step, the
-// only time the lock is not free, is far shorter than the fill target's slack. The lock makes
-// the two threads take turns on the machine: they never touch it at the same time.
+// machine's lock from the moment this thread starts, and lets go of it (Release) for the sleep of
+// a check point and for every piece of window work, which runs from copies of what it needs (the
+// picture, the mixer's blocks) and never touches the machine: a present at full screen, a switch
+// to full screen, an encoder finished, a file written. While it lets go the machine is still,
+// and this thread takes the lock and renders: it runs the machine's timed devices up to the present
+// every render period, for as long as the audio mixer has a source sounding. So the sound is
+// rendered on time however long the game thread sleeps, and the game thread no longer wakes to
+// render it; a game step, the only time the lock is not free, is far shorter than the fill target's
+// slack. The lock makes the two threads take turns on the machine: they never touch it at the same
+// time.
 //
 // Nothing sounding, the thread sleeps until the game thread next lets go (a sound can only start
 // while the game runs); the silence in between is rendered by the game thread's own catch-up.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "hardware/machine.h"
 
@@ -46,8 +52,22 @@ class SoundRenderThread {
   // Render steps taken by this thread since it started (for tests).
   long renders() const { return renders_; }
 
+  // How long the game thread held the machine at a time, while this thread waited for its turn:
+  // each hold is timed once keep_holds() is called (a benchmark's instrument; untimed otherwise).
+  // Game thread.
+  struct Holds {
+    long count = 0;
+    double longest_ms = 0;
+    double percentile_99_ms = 0;  // 99 % of the holds were this long or shorter
+  };
+  void keep_holds();
+  Holds holds() const;
+
  private:
   void run();
+  // The game thread's hold begins and ends.
+  void held();
+  void letting_go();
 
   hw::Machine& machine_;
   const double render_period_s_;
@@ -56,6 +76,10 @@ class SoundRenderThread {
   std::condition_variable released_;
   bool stop_ = false;  // under machine_lock_
   std::atomic<long> renders_ = 0;
+  // The timed holds (game thread only): their lengths in seconds, and the start of the one under
+  // way.
+  std::unique_ptr<std::vector<float>> holds_s_;
+  std::chrono::steady_clock::time_point hold_start_;
   std::thread thread_;
 };
 

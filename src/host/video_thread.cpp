@@ -18,11 +18,11 @@ VideoThread::VideoThread(std::unique_ptr<VideoRecorder> recorder, double start_s
 
 VideoThread::~VideoThread() { finish(); }
 
-void VideoThread::frames_until(const hw::Machine& machine, double until_s) {
+void VideoThread::frames_until(const DisplayCopy& display, double until_s) {
   if (finished_) return;
   const std::int64_t end = recorder_->frame_at(until_s - start_s_);
   if (end <= next_frame_) return;
-  Picture picture{render_display(machine), next_frame_, end};
+  Picture picture{render_display(display), next_frame_, end};
   next_frame_ = end;
   std::lock_guard lock(mutex_);
   if (queued_pictures_ >= kQueuedPictures) {

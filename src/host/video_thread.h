@@ -40,10 +40,11 @@ class VideoThread {
   VideoThread(const VideoThread&) = delete;
   VideoThread& operator=(const VideoThread&) = delete;
 
-  // The display as it is now, for every frame moment from the last one handed over up to (not
-  // including) `until_s`.
-  void frames_until(const hw::Machine& machine, double until_s);
-  // The mixer's output, interleaved left, right at 44100 Hz.
+  // The display as copied, for every frame moment from the last one handed over up to (not
+  // including) `until_s`. On one thread only, the one that finishes.
+  void frames_until(const DisplayCopy& display, double until_s);
+  // The mixer's output, interleaved left, right at 44100 Hz. From any thread, one at a time, but
+  // not after finish() has begun.
   void audio(std::span<const std::int16_t> stereo);
   // Waits for the encoder to write everything queued, and closes the file. Nothing when all was
   // written; else one line naming the file and what went wrong.

@@ -6,19 +6,25 @@ namespace vemko::host {
 
 std::optional<std::string> VideoWindow::start(const std::filesystem::path& path, double now_s) {
   std::string error;
-  thread_ = VideoThread::start(path, fps_, now_s, error);
-  if (!thread_) return error;
+  auto started = VideoThread::start(path, fps_, now_s, error);
+  if (!started) return error;
+  std::lock_guard lock(mutex_);
+  thread_ = std::move(started);
   return std::nullopt;
 }
 
 std::optional<std::string> VideoWindow::stop() {
-  if (!thread_) return std::nullopt;
-  auto error = thread_->finish();
-  if (thread_->dropped() > 0) {
-    std::cerr << "vemko: the encoder fell behind: " << thread_->dropped() << " frames of "
-              << thread_->path().string() << " were dropped\n";
+  std::unique_ptr<VideoThread> ending;
+  {
+    std::lock_guard lock(mutex_);
+    ending = std::move(thread_);
   }
-  thread_.reset();
+  if (!ending) return std::nullopt;
+  auto error = ending->finish();
+  if (ending->dropped() > 0) {
+    std::cerr << "vemko: the encoder fell behind: " << ending->dropped() << " frames of "
+              << ending->path().string() << " were dropped\n";
+  }
   return error;
 }
 

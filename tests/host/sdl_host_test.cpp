@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,15 +17,37 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "hardware/machine.h"
+#include "support/sound_transfer.h"
 #include "support/virtual_gamepad.h"
 
 namespace vemko::host {
 namespace {
 
 namespace fs = std::filesystem;
+
+// SDL's disk driver, which always opens, into a file of the test's; the old choice back after.
+struct DiskDriver {
+  explicit DiskDriver(const fs::path& file) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+  ~DiskDriver() {
+    if (old_) {
+      setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+    } else {
+      unsetenv("SDL_AUDIODRIVER");
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+  DiskDriver(const DiskDriver&) = delete;
+  DiskDriver& operator=(const DiskDriver&) = delete;
+  std::optional<std::string> old_;
+};
 
 class SdlHostTest : public ::testing::Test {
  protected:
@@ -139,23 +162,7 @@ TEST_F(SdlHostTest, AGamepadPluggedInAfterTheFirstPictureTypesAndRepeatsItsDirec
 // SDL's news that a sound device went away lets go of the window's device when it names that
 // device, with one line, and the game goes on; a capture device or another output is not ours.
 TEST_F(SdlHostTest, TheSoundDeviceGoingAwayIsSaidOnceAndTheGameGoesOnSilent) {
-  // SDL's disk driver, which always opens, into the test's folder; the old choice back after.
-  struct DiskDriver {
-    explicit DiskDriver(const fs::path& file) {
-      if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-      setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    }
-    ~DiskDriver() {
-      if (old_) {
-        setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
-      } else {
-        unsetenv("SDL_AUDIODRIVER");
-      }
-      unsetenv("SDL_DISKAUDIOFILE");
-    }
-    std::optional<std::string> old_;
-  } driver(dir_ / "sound.raw");
+  DiskDriver driver(dir_ / "sound.raw");
   host_->wait({0.0, false});  // the first picture: the device opens
   ASSERT_NE(host_->audio(), nullptr);
   ::testing::internal::CaptureStderr();
@@ -180,6 +187,71 @@ TEST_F(SdlHostTest, TheSoundDeviceGoingAwayIsSaidOnceAndTheGameGoesOnSilent) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "vemko: the sound device went away (SDL's disk driver lost it); the game goes on "
             "silent\n");
+}
+
+// The window's work never holds the machine: while it goes on the render thread takes its turns
+// and the sound is rendered on time. Without a render in between, a present at full screen, a
+// switch of full screen or an encoder finished was a dropout.
+class SdlHostWindowWorkTest : public SdlHostTest {
+ protected:
+  void SetUp() override {
+    SdlHostTest::SetUp();
+    if (IsSkipped()) return;
+    driver_.emplace(dir_ / "sound.raw");
+    host_->wait({0.0, false});  // the first picture: the device opens and the render thread starts
+    ASSERT_NE(host_->render_thread(), nullptr);
+    // Something sounds: the render thread renders whenever it has the machine.
+    testing::start_sound_transfer(machine_);
+  }
+  long renders() const { return host_->render_thread()->renders(); }
+
+  std::optional<DiskDriver> driver_;
+};
+
+TEST_F(SdlHostWindowWorkTest, TheSoundIsRenderedWhileAVideoIsFinished) {
+  machine_.vga().set_mode(hw::Vga::Mode::kGraphics320x200);
+  push_key(SDLK_F11);
+  host_->service_input();
+  ASSERT_TRUE(host_->recording().recording()) << "no video started";
+  // Half a second of pictures for the encoder, all still to be written when F11 comes again.
+  clock_.advance_by(0.5);
+  host_->wait({0.0, false});
+  const long before = renders();
+  push_key(SDLK_F11);
+  host_->service_input();
+  EXPECT_FALSE(host_->recording().recording());
+  EXPECT_GT(renders(), before) << "the machine was held while the encoder finished";
+  EXPECT_TRUE(fs::exists(dir_ / "vemko-001.mp4"));
+}
+
+TEST_F(SdlHostWindowWorkTest, TheSoundIsRenderedWhileTheWindowSwitchesFullScreen) {
+  // SDL tells the window's news to an event watch as it happens, inside the switch: there the
+  // render thread must get its turn.
+  struct Watch {
+    const SoundRenderThread* thread;
+    int window_events = 0;
+    bool rendered = false;
+  } watch{host_->render_thread()};
+  const auto on_event = [](void* data, SDL_Event* event) -> int {
+    auto& w = *static_cast<Watch*>(data);
+    if (event->type != SDL_WINDOWEVENT || w.rendered) return 0;
+    ++w.window_events;
+    const long before = w.thread->renders();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (!w.rendered && std::chrono::steady_clock::now() < until) {
+      w.rendered = w.thread->renders() > before;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
+  };
+  SDL_AddEventWatch(on_event, &watch);
+  for (int i = 0; i < 2 && !watch.rendered; ++i) {
+    push_key(SDLK_RETURN, KMOD_LALT);
+    host_->service_input();
+  }
+  SDL_DelEventWatch(on_event, &watch);
+  EXPECT_GT(watch.window_events, 0) << "the switch said nothing to the watch";
+  EXPECT_TRUE(watch.rendered) << "the machine was held through every window event of the switch";
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {

@@ -10,32 +10,14 @@
 #include <thread>
 
 #include "hardware/clock.h"
-#include "hardware/dma8237.h"
 #include "hardware/machine.h"
 #include "hardware/sound_blaster.h"
+#include "support/sound_transfer.h"
 
 namespace vemko::host {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A card playing a 4-second transfer at 8000 Hz from 0x30000, as the game starts one.
-void start_transfer(hw::Machine& machine) {
-  auto& bus = machine.ports();
-  const int n = 32767 - 1;
-  bus.out(hw::kDmaSingleMaskPort, 5);
-  bus.out(hw::kDmaClearFlipFlopPort, 0);
-  bus.out(hw::kDmaModePort, 0x49);
-  bus.out(0x02, 0x00);
-  bus.out(0x02, 0x00);
-  bus.out(0x83, 0x03);
-  bus.out(0x03, n & 0xFF);
-  bus.out(0x03, n >> 8);
-  bus.out(hw::kDmaSingleMaskPort, 1);
-  for (int b : {int{hw::kDspSpeakerOn}, int{hw::kDspSetTimeConstant}, 131, int{hw::kDspDmaOutput8},
-                n & 0xFF, n >> 8})
-    bus.out(hw::kSbDefaultBase + hw::kSbDspWritePort, static_cast<std::uint8_t>(b));
-}
 
 TEST(SoundRenderThreadTest, RendersOnlyWhileTheGameSleepsAndSomethingSounds) {
   hw::SystemClock clock;
@@ -44,8 +26,7 @@ TEST(SoundRenderThreadTest, RendersOnlyWhileTheGameSleepsAndSomethingSounds) {
   machine.audio().set_output([&frames](std::span<const std::int16_t> s) {
     frames += static_cast<std::int64_t>(s.size() / 2);
   });
-  for (std::uint32_t k = 0; k < 32767; ++k) machine.memory().write8(0x30000 + k, 200);
-  start_transfer(machine);
+  testing::start_sound_transfer(machine);
   SoundRenderThread thread(machine, 0.005);
 
   // The game thread at work: the machine is its own.
@@ -73,6 +54,27 @@ TEST(SoundRenderThreadTest, RendersOnlyWhileTheGameSleepsAndSomethingSounds) {
   }
   EXPECT_EQ(thread.renders(), before);
   EXPECT_EQ(frames, frames_before);
+}
+
+// The benchmark's instrument times the game thread's holds, from taking the machine back to
+// letting it go, and none of the time the machine was let go of.
+TEST(SoundRenderThreadTest, TimesEachHoldOfTheGameThread) {
+  hw::SystemClock clock;
+  hw::Machine machine(clock);
+  SoundRenderThread thread(machine, 0.005);
+  EXPECT_EQ(thread.holds().count, 0) << "untimed unless asked";
+  thread.keep_holds();
+  std::this_thread::sleep_for(40ms);  // held
+  for (int i = 0; i < 3; ++i) {
+    SoundRenderThread::Release released(thread);
+    std::this_thread::sleep_for(60ms);  // let go of: no hold
+  }
+  const SoundRenderThread::Holds holds = thread.holds();
+  EXPECT_EQ(holds.count, 3) << "the first hold and the two between the releases";
+  EXPECT_GE(holds.longest_ms, 40.0);
+  EXPECT_LT(holds.longest_ms, 60.0) << "a release was counted as a hold";
+  EXPECT_EQ(holds.percentile_99_ms, holds.longest_ms)
+      << "of three, the 99th percentile is the longest";
 }
 
 }  // namespace

@@ -276,7 +276,8 @@ TEST(VideoThreadTest, PicturesTheEncoderCannotTakeAreDroppedAndCountedAndNoMomen
   // One frame moment a call, as fast as the loop goes: no encoder takes 1600 x 1200 pictures
   // that fast, so the queue fills and the pictures that find it full are dropped.
   constexpr int kFrames = 300;
-  for (int n = 1; n <= kFrames; ++n) thread->frames_until(machine, (n + 0.5) / 30.0);
+  for (int n = 1; n <= kFrames; ++n)
+    thread->frames_until(host::copy_display(machine), (n + 0.5) / 30.0);
   EXPECT_EQ(thread->finish(), std::nullopt);
   EXPECT_GT(thread->dropped(), 0);
   EXPECT_LE(thread->dropped(), kFrames - static_cast<int>(host::VideoThread::kQueuedPictures));

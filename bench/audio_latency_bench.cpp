@@ -46,10 +46,11 @@ double measure(double command_s, double gap_s) {
   Machine machine(clock);
   AudioMixer& mixer = machine.audio();
   vemko::host::AudioRing ring(2 * kAudioRate_hz);
-  vemko::host::DeviceFeed feed(ring, kAudioRate_hz, target);
+  vemko::host::DeviceFeed feed(ring, kAudioRate_hz,
+                               vemko::host::FillTarget(target / kAudioRate_hz, 0.0), period_s);
   // What SdlAudio::push does with the mixer's blocks.
   mixer.set_output([&](std::span<const std::int16_t> block) {
-    if (std::all_of(block.begin(), block.end(), [](std::int16_t v) { return v == 0; })) {
+    if (vemko::host::is_silent(block)) {
       ring.top_up(block, static_cast<std::size_t>(target));
     } else {
       ring.push(block, static_cast<std::size_t>(std::lround(2 * target)));
@@ -67,7 +68,7 @@ double measure(double command_s, double gap_s) {
     for (; render_s <= std::min(pull_s, quiet_until_s); render_s += period_s) {
       machine.advance_to(render_s);
     }
-    feed.fill(block);
+    feed.fill(block, pull_s);
   }
   // Every port write first brings the devices up to the present, as the platform does.
   vemko::bench::prepare_transfer(machine.ports(), kLength);
@@ -78,7 +79,7 @@ double measure(double command_s, double gap_s) {
   double render_s = command_s;
   for (int pulls = 0; pulls < 200; ++pulls, pull_s += kPull_s) {
     for (; render_s <= pull_s; render_s += period_s) machine.advance_to(render_s);
-    feed.fill(block);
+    feed.fill(block, pull_s);
     const auto first = std::find_if(block.begin(), block.end(), [](std::int16_t s) { return s; });
     if (first != block.end()) {
       return pull_s - command_s + static_cast<double>((first - block.begin()) / 2) / kAudioRate_hz;

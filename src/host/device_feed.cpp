@@ -22,11 +22,15 @@ struct DeviceFeed::Soxr {
   }
 };
 
-DeviceFeed::DeviceFeed(AudioRing& ring, int device_rate_hz, double target_frames)
+DeviceFeed::DeviceFeed(AudioRing& ring, int device_rate_hz, FillTarget target,
+                       double render_period_s)
     : ring_(ring),
       device_rate_hz_(device_rate_hz),
       nominal_ratio_(static_cast<double>(hw::kAudioRate_hz) / device_rate_hz),
-      control_(target_frames, hw::kAudioRate_hz),
+      render_period_s_(render_period_s),
+      target_(target),
+      control_(target.target_s() * hw::kAudioRate_hz, hw::kAudioRate_hz),
+      target_frames_(target.target_s() * hw::kAudioRate_hz),
       soxr_(std::make_unique<Soxr>()),
       ramp_frames_(static_cast<std::size_t>(std::lround(kRamp_s * device_rate_hz))),
       in_(kChunkFrames * kChannels) {
@@ -74,7 +78,34 @@ std::size_t DeviceFeed::resample(std::size_t frames) {
   return made;
 }
 
-void DeviceFeed::fill(std::span<std::int16_t> stereo) {
+void DeviceFeed::feeder_late(double late_s) {
+  double held = late_s_.load();
+  while (late_s > held && !late_s_.compare_exchange_weak(held, late_s)) {
+  }
+}
+
+void DeviceFeed::follow(double now_s, double pull_s) {
+  // Pulls that begin before half the last one's length has passed came back to back: the device
+  // took them at once.
+  const bool back_to_back = last_pull_s_ >= 0 && now_s - last_pull_s_ < 0.5 * last_pull_length_s_;
+  burst_s_ = back_to_back ? burst_s_ + pull_s : pull_s;
+  last_pull_s_ = now_s;
+  last_pull_length_s_ = pull_s;
+  target_.took(now_s, burst_s_, pull_s);
+  target_.came(now_s, late_s_.exchange(0.0));
+  const double target_frames = target_.target_s() * hw::kAudioRate_hz;
+  control_.set_target_frames(target_frames);
+  target_frames_ = target_frames;
+}
+
+void DeviceFeed::stop(std::size_t keep) {
+  state_ = State::kWaiting;
+  soxr_clear(soxr_->handle);
+  in_frames_ = in_used_frames_ = 0;
+  ring_.discard_to(keep);
+}
+
+void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   const std::size_t frames = stereo.size() / kChannels;
   std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
   if (soxr_->handle == nullptr) return;
@@ -82,23 +113,43 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo) {
     frames_pulled_ += frames;
     started_ = static_cast<double>(frames_pulled_) >= 0.5 * device_rate_hz_;
   }
-  const auto excess =
-      static_cast<std::ptrdiff_t>(ring_.frames_waiting()) -
-      static_cast<std::ptrdiff_t>(control_.target_frames() + static_cast<double>(frames));
-  if (state_ == State::kPlaying && excess > 0) ring_.skip_silence(static_cast<std::size_t>(excess));
-  const double level_frames =
-      static_cast<double>(ring_.frames_waiting() + in_frames_ - in_used_frames_);
+  const double pull_s = static_cast<double>(frames) / device_rate_hz_;
+  const double since_s = last_pull_s_ < 0 ? 0.0 : now_s - last_pull_s_;
+  follow(now_s, pull_s);
+  if (state_ == State::kPlaying && since_s > kAway_s + 2 * pull_s) {
+    ++returns_;
+    stop(0);
+  }
+  const double target = control_.target_frames();
+  const auto target_frames = static_cast<std::size_t>(std::lround(target));
+  const auto held = [&] {
+    return static_cast<double>(ring_.frames_waiting() + in_frames_ - in_used_frames_);
+  };
   if (state_ == State::kWaiting) {
-    if (level_frames < control_.target_frames()) return;
+    if (held() < target) return;
+    // Anything beyond the target is late already; the fade in starts from nothing.
+    ring_.discard_to(target_frames);
     state_ = State::kPlaying;
     fade_in_left_ = ramp_frames_;
     control_.restart();
+  } else {
+    // How far above its target the level saws of itself as a pull begins: by what the device
+    // takes at once, and by a render period and a little on top.
+    const double sawing =
+        (target_.burst_s() + pull_s + render_period_s_ + 0.002) * hw::kAudioRate_hz;
+    const double excess = held() - target;
+    if (excess > sawing) {
+      const std::size_t in_resampler = in_frames_ - in_used_frames_;
+      ring_.splice_to(target_frames > in_resampler ? target_frames - in_resampler : 1);
+      ++cuts_;
+      control_.restart();
+    } else if (excess > 0) {
+      ring_.skip_silence(static_cast<std::size_t>(excess));
+    }
   }
-  // A level above a pull over the target is a delay that goes at the next silence (above), not
-  // a clock's drift: the pitch is left alone for it.
-  const double correction =
-      excess > 0 ? control_.correction()
-                 : control_.update(level_frames, static_cast<double>(frames) / device_rate_hz_);
+  const double level_frames = held();
+  // Above the target as well as below, the loop goes on reading a little faster or slower.
+  const double correction = control_.update(level_frames, pull_s);
   const double ratio = nominal_ratio_ * (1 + correction);
   soxr_set_io_ratio(soxr_->handle, ratio, frames);
   // A ring that will not last past this pull with a fade's worth to spare ends in this pull, so
@@ -115,16 +166,8 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo) {
   }
   if (last || made < frames) {
     ++dropouts_;
-    state_ = State::kWaiting;
-    soxr_clear(soxr_->handle);
-    in_used_frames_ = in_frames_;
     // What is left would be heard after the wait as a blip of the past: it goes.
-    for (std::size_t left = ring_.frames_waiting(); left > 0;) {
-      const std::size_t got = ring_.pop(in_);
-      if (got == 0) break;
-      left -= std::min(left, got);
-    }
-    in_frames_ = in_used_frames_ = 0;
+    stop(0);
     const std::size_t ramp = std::min(made, ramp_frames_);
     for (std::size_t k = 0; k < ramp; ++k) {
       const float gain =

@@ -2,17 +2,28 @@
 // The audio device's side of the hand-over: what the device's callback plays, read from the
 // AudioRing that the machine's side fills. It touches nothing but the ring and its own state.
 //
-// 1. Waiting: the device is given silence until the ring holds the fill target; then playing
-//    begins with a fade in of kRamp_s, so neither the first sound nor a return after a dropout
-//    starts with a click.
+// 1. Waiting: the device is given silence until the ring holds the fill target; then what the
+//    ring holds beyond the target goes (it is late: the machine caught up on a stall, or the
+//    device started late), and playing begins with a fade in of kRamp_s, so neither the first
+//    sound nor a return after a dropout starts with a click, nor late.
 // 2. Playing: every pull reads the ring through a variable-rate resampler (libsoxr) from the
 //    machine's 44100 Hz to the device's rate, a little faster or slower as FillControl says, so
-//    that the level stays at the target however the device's clock runs.
-// 2a. A ring more than a pull above its target (the device started late, or stalled) gives up
-//    its oldest frames while they are silence: the delay goes at the next quiet moment, unheard.
+//    that the level stays at the target however the device's clock runs, and comes down to it
+//    when it is above.
+// 2a. A ring above its target by more than the level's own sawing (a burst, a pull, a render
+//    period) is cut to the target at once with a fade (AudioRing::splice_to): the device stalled
+//    while the machine rendered on, or the target fell. Short of that it gives up its oldest
+//    frames while they are a run of silence: a delay that goes at the next quiet moment, unheard.
 // 3. A ring that is running dry (it would not last past this pull with kRamp_s to spare: the
 //    machine's side was late past all the slack) ends in this pull with its last kRamp_s faded
 //    out, and the feed waits again (1): a dropout is heard as a short fade, never as a cut.
+// 4. A device that did not pull for kAway_s beyond its own pace (the process was stopped, the
+//    sound server or the device held it) finds only old sound waiting: it goes, and the feed
+//    waits for the target again (1), so what follows is the sound of now, in step with the
+//    picture, not the past played late.
+// 5. The target is FillTarget's (host/fill_target.h): what the device takes at once (pulls that
+//    come back to back, measured here) and how late the machine's side comes (said by it,
+//    feeder_late), on top of the least target.
 
 #include <atomic>
 #include <cstddef>
@@ -23,29 +34,42 @@
 
 #include "host/audio_ring.h"
 #include "host/fill_control.h"
+#include "host/fill_target.h"
 
 namespace vemko::host {
 
 class DeviceFeed {
  public:
   static constexpr double kRamp_s = 0.003;
+  static constexpr double kAway_s = 0.1;
 
-  // Reads `ring` for a device at device_rate_hz, keeping target_frames (of 44100 Hz) waiting.
-  DeviceFeed(AudioRing& ring, int device_rate_hz, double target_frames);
+  // Reads `ring` for a device at device_rate_hz, keeping what `target` says waiting, for a
+  // machine's side that renders every render_period_s.
+  DeviceFeed(AudioRing& ring, int device_rate_hz, FillTarget target, double render_period_s);
   ~DeviceFeed();
   DeviceFeed(const DeviceFeed&) = delete;
   DeviceFeed& operator=(const DeviceFeed&) = delete;
 
-  // Fills `stereo` (interleaved 16-bit frames at the device's rate) with the next sound.
-  void fill(std::span<std::int16_t> stereo);
+  // Fills `stereo` (interleaved 16-bit frames at the device's rate) with the next sound; now_s
+  // is a steady clock's time of the pull.
+  void fill(std::span<std::int16_t> stereo, double now_s);
+  // The machine's side came late_s past its render period. Call on any thread.
+  void feeder_late(double late_s);
+  // What the ring should hold as a pull begins, in frames of 44100 Hz. Read on any thread.
+  double target_frames() const { return target_frames_; }
 
   // Whether the device has pulled for half a second: it may start well after it opened, and
   // stall after its first pulls, while a sound server sets up its stream. Read on any thread.
   bool started() const { return started_; }
-  // The times the ring ran dry while playing.
+  // The times the ring ran dry while playing, and the times the device came back after it was
+  // away (4).
   std::uint64_t dropouts() const { return dropouts_; }
+  std::uint64_t returns() const { return returns_; }
+  // The times the level was cut to the target (2a).
+  std::uint64_t cuts() const { return cuts_; }
   bool playing() const { return state_ == State::kPlaying; }
   const FillControl& control() const { return control_; }
+  const FillTarget& fill_target() const { return target_; }
 
  private:
   enum class State { kWaiting, kPlaying };
@@ -53,16 +77,29 @@ class DeviceFeed {
 
   // Resamples from the ring into out_ until `frames` are there or the ring is dry; the number.
   std::size_t resample(std::size_t frames);
+  // What the pull at now_s says of bursts and lateness, and the target that follows.
+  void follow(double now_s, double pull_s);
+  // Back to waiting, with nothing kept: neither in the resampler nor in the ring beyond `keep`.
+  void stop(std::size_t keep);
 
   AudioRing& ring_;
   double device_rate_hz_;
   double nominal_ratio_;  // input frames per output frame, before the correction
+  double render_period_s_;
+  FillTarget target_;
   FillControl control_;
+  std::atomic<double> target_frames_;
+  std::atomic<double> late_s_ = 0.0;  // the largest lateness said since the last pull
   std::unique_ptr<Soxr> soxr_;
   State state_ = State::kWaiting;
   std::size_t ramp_frames_;
   std::size_t fade_in_left_ = 0;
   std::uint64_t dropouts_ = 0;
+  std::uint64_t returns_ = 0;
+  std::uint64_t cuts_ = 0;
+  double last_pull_s_ = -1.0;
+  double last_pull_length_s_ = 0.0;
+  double burst_s_ = 0.0;  // of the pulls back to back up to this one
   std::atomic<bool> started_ = false;
   std::size_t frames_pulled_ = 0;  // until started_
   std::vector<std::int16_t> in_;   // frames taken from the ring, not yet all used by the resampler

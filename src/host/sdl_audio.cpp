@@ -68,6 +68,12 @@ std::string server_behind(const std::string& driver) {
   return {};
 }
 
+// A steady clock's time, as the feed and the lateness of a render are measured by.
+double steady_now_s() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 std::string format_name(std::uint16_t format) {
   std::string name = SDL_AUDIO_ISFLOAT(format)    ? "float"
                      : SDL_AUDIO_ISSIGNED(format) ? "signed"
@@ -131,9 +137,10 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
     audio->device_s_ = pipewire_quantum_s().value_or(audio->device_s_);
     audio->slack_s_ = kServerSlack_s;
   }
-  const auto target = audio->fill_target_frames();
+  const Budget budget = audio->budget();
   audio->ring_ = std::make_unique<AudioRing>(kStartRingFrames);
-  audio->feed_ = std::make_unique<DeviceFeed>(*audio->ring_, have.freq, target);
+  audio->feed_ = std::make_unique<DeviceFeed>(
+      *audio->ring_, have.freq, FillTarget(budget.target_s, budget.most_late_s), budget.render_s);
   SDL_PauseAudioDevice(audio->device_, 0);
   return audio;
 }
@@ -146,10 +153,17 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::push(std::span<const std::int16_t> stereo) {
-  const bool silent =
-      std::all_of(stereo.begin(), stereo.end(), [](std::int16_t v) { return v == 0; });
+  const bool silent = is_silent(stereo);
+  // While something sounds the machine's side renders every render period: a block that comes
+  // later than that after a sounding one was held up by as much.
+  const double now_s = steady_now_s();
+  if (!silent && last_push_sounded_) {
+    feed_->feeder_late(now_s - last_push_s_ - render_period_s());
+  }
+  last_push_s_ = now_s;
+  last_push_sounded_ = !silent;
   if (silent) {
-    ring_->top_up(stereo, static_cast<std::size_t>(fill_target_frames()));
+    ring_->top_up(stereo, static_cast<std::size_t>(feed_->target_frames()));
   } else {
     // Until the device first pulls, keep what the game started meanwhile (the logo's sound);
     // from then on no frame waits longer than the ring's bound.
@@ -172,12 +186,19 @@ double SdlAudio::fill_target_frames() const { return fill_target_for(buffer_s(),
 std::size_t SdlAudio::ring_limit_frames() const {
   const double server_s = std::max(device_s_ - buffer_s(), 0.0);
   return static_cast<std::size_t>(
-      std::lround(2 * fill_target_frames() + server_s * hw::kAudioRate_hz));
+      std::lround(2 * feed_->target_frames() + server_s * hw::kAudioRate_hz));
 }
 
-double SdlAudio::latency_budget_s() const {
-  return render_period_s() + fill_target_frames() / hw::kAudioRate_hz + device_s_;
+SdlAudio::Budget SdlAudio::budget_for(double buffer_s, double slack_s, double device_s) {
+  Budget budget{};
+  budget.render_s = render_period_for(buffer_s);
+  budget.target_s = fill_target_for(buffer_s, slack_s) / hw::kAudioRate_hz;
+  budget.device_s = device_s;
+  budget.most_late_s = std::max(0.0, kMostDelay_s - budget.total_s());
+  return budget;
 }
+
+double SdlAudio::latency_budget_s() const { return budget().total_s(); }
 
 std::string SdlAudio::describe() const {
   // What the device holds after a pull: a sound server's stream, a PipeWire graph's quantum, or
@@ -186,13 +207,13 @@ std::string SdlAudio::describe() const {
                              : driver_ == "pulseaudio" ? "sound server " + server_ + ", stream"
                                                        : "sound server " + server_ + ", quantum";
   char line[320];
+  const Budget b = budget();
   std::snprintf(line, sizeof line,
                 "sound: %s, %d Hz, %s stereo, a buffer of %d frames (%.1f ms); latency budget "
                 "%.0f ms (render %.1f + fill target %.1f + %s %.1f ms)",
                 driver_.c_str(), device_rate_hz_, format_name(device_format_).c_str(),
-                buffer_frames_, 1000 * buffer_s(), 1000 * latency_budget_s(),
-                1000 * render_period_s(), 1000 * fill_target_frames() / hw::kAudioRate_hz,
-                holder.c_str(), 1000 * device_s_);
+                buffer_frames_, 1000 * buffer_s(), 1000 * b.total_s(), 1000 * b.render_s,
+                1000 * b.target_s, holder.c_str(), 1000 * b.device_s);
   return line;
 }
 
@@ -202,7 +223,7 @@ void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                   static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
-  audio->feed_->fill(samples);
+  audio->feed_->fill(samples, steady_now_s());
 }
 
 }  // namespace vemko::host

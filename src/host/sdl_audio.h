@@ -20,6 +20,12 @@
 // The budget is P + T + S: 40 ms with the default B = 220 frames at 44100 Hz (5 ms) through a
 // sound server that holds 15 ms.
 //
+// T above is the least target. The feed grows it (host/fill_target.h) by what the device takes at
+// once beyond one pull (a sound server's graph that asks for a quantum as a burst of pulls: what
+// the ring holds the more for it, the server holds the less, so the delay heard stays), and by how
+// late the render comes, as far as the budget leaves room below kMostDelay_s: with the defaults
+// through a sound server there is none, and the slack alone covers a late render.
+//
 // A sound server is a second hand-over, and its slack is the one that covers a late audio
 // thread: SDL's thread (and the client library's, which wakes it) must refill the server's stream
 // before it runs dry, while the ring covers a late render. SDL asks PulseAudio for a stream of one
@@ -55,6 +61,20 @@ class SdlAudio {
   static constexpr double kServerSlack_s = 0.015;
   static constexpr double kServerBuffer_s = 0.015;
   static constexpr double kMaxRenderPeriod_s = 0.005;
+  // The most a sound should wait from the machine to the speaker, where the least target leaves
+  // room for it.
+  static constexpr double kMostDelay_s = 0.040;
+
+  // The delay a device of buffer_s that holds device_s after a pull allows, with slack_s for a
+  // late render.
+  struct Budget {
+    double render_s;     // P
+    double target_s;     // T, the least
+    double device_s;     // S
+    double most_late_s;  // how far the target may grow for a late render
+    double total_s() const { return render_s + target_s + device_s; }
+  };
+  static Budget budget_for(double buffer_s, double slack_s, double device_s);
 
   // Opens the default audio device and starts it; nothing, with one line on why in `error`, when
   // there is none (the caller prints it, and the game goes on silent).
@@ -81,11 +101,13 @@ class SdlAudio {
 
   // How often the machine's side should render while something sounds.
   double render_period_s() const;
-  // What the ring should hold as a device pull begins, in frames of 44100 Hz.
+  // What the ring should hold as a device pull begins, in frames of 44100 Hz, at the least.
   double fill_target_frames() const;
-  // The most frames the ring keeps once the device pulls: twice the target, and what a sound
-  // server holds beyond the device's buffer.
+  // The most frames the ring keeps once the device pulls: twice the target as it is now, and
+  // what a sound server holds beyond the device's buffer.
   std::size_t ring_limit_frames() const;
+  // The budget for the device as opened (--verbose, latency_budget_s).
+  Budget budget() const { return budget_for(buffer_s(), slack_s_, device_s_); }
   // What the device holds after a pull, ahead of the speaker: its buffer, or a sound server's
   // stream.
   double device_s() const { return device_s_; }
@@ -116,6 +138,9 @@ class SdlAudio {
   std::string server_;
   std::unique_ptr<AudioRing> ring_;
   std::unique_ptr<DeviceFeed> feed_;
+  // When the last block came, and whether it sounded (on the machine's side only).
+  double last_push_s_ = -1.0;
+  bool last_push_sounded_ = false;
   std::uint32_t device_ = 0;
   bool subsystem_started_ = false;
 };

@@ -66,7 +66,7 @@ class DeviceFeedClockTest : public ::testing::TestWithParam<ClockCase> {};
 TEST_P(DeviceFeedClockTest, ATonePlaysThroughWithoutABreak) {
   const ClockCase c = GetParam();
   AudioRing ring(2 * static_cast<std::size_t>(kTarget));
-  DeviceFeed feed(ring, c.device_rate_hz, kTarget);
+  DeviceFeed feed(ring, c.device_rate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
   ToneSource tone(ring);
   const std::size_t block = kBlock * c.device_rate_hz / kRate_hz;
   const double pull_every_s =
@@ -81,7 +81,7 @@ TEST_P(DeviceFeedClockTest, ATonePlaysThroughWithoutABreak) {
       lowest = std::min(lowest, static_cast<double>(ring.frames_waiting()));
       highest = std::max(highest, static_cast<double>(ring.frames_waiting()));
     }
-    feed.fill(out);
+    feed.fill(out, t);
     if (t > 60) {
       correction_sum += feed.control().correction();
       ++settled;
@@ -118,11 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceFeedClockTest,
 // a tone's own, nor a cut to silence.
 TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   AudioRing ring(2 * static_cast<std::size_t>(kTarget));
-  DeviceFeed feed(ring, kRate_hz, kTarget);
+  DeviceFeed feed(ring, kRate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
   ToneSource tone(ring);
   std::vector<std::int16_t> played, out(2 * kBlock);
+  double pull_s = 0.0;
   const auto pull = [&] {
-    feed.fill(out);
+    feed.fill(out, pull_s);
+    pull_s += 0.01;
     played.insert(played.end(), out.begin(), out.end());
   };
   tone.render_to(0.02);  // less than the target

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/audio_ring.h"
 #include "host/web/web_page.h"
 
 namespace vemko::host::web {
@@ -12,8 +13,10 @@ namespace {
 constexpr int kMixerRate_hz = 44100;
 // A quiet page's timers come a few milliseconds late, and the player takes 128 frames at a time.
 constexpr double kSlack_s = 0.010;
-// Past this the page is too busy to be followed: the sound breaks rather than lags further.
-constexpr double kMostTarget_s = 0.250;
+// The most sound waiting for a late page: with a render period before it, a sound in play is no
+// more than 100 ms behind its key. A page held up longer (loading the world) breaks the sound
+// once rather than keep every sound after it late.
+constexpr double kMostWaiting_s = 0.080;
 // The ratio as speexdsp takes it, input to output units, over these output units: speexdsp
 // rescales its position from one ratio to the next in 32 bits, which a larger number overflows
 // (it then goes on with the new ratio and its old position, out of its filter's table).
@@ -32,10 +35,6 @@ constexpr int kQuality = 3;
 // its filter still holds of the sound before comes out.
 constexpr std::size_t kFlushFrames = 128;
 
-bool silent(std::span<const std::int16_t> stereo) {
-  return std::all_of(stereo.begin(), stereo.end(), [](std::int16_t v) { return v == 0; });
-}
-
 // The ratio of input to output frames, 44100 (1 + c) to the rate, as whole units.
 StreamRatio ratio_for(long steps, int rate_hz) {
   const double nominal = static_cast<double>(kMixerRate_hz) / rate_hz * kRatioUnits;
@@ -48,7 +47,7 @@ StreamRatio ratio_for(long steps, int rate_hz) {
 PageSound::PageSound(const hw::AudioMixer& mixer, double render_period_s)
     : mixer_(mixer),
       render_period_s_(render_period_s),
-      target_(render_period_s, kSlack_s, kMostTarget_s),
+      target_(render_period_s + kSlack_s, kMostWaiting_s - render_period_s - kSlack_s),
       control_(0.0, kMixerRate_hz, kMostCorrection) {}
 
 PageSound::~PageSound() {
@@ -97,7 +96,7 @@ void PageSound::take(std::span<const std::int16_t> stereo) {
 
   // The output frames to hand over: all of them, or of silence only what the level lacks.
   std::size_t wanted = SIZE_MAX;
-  if (silent(stereo)) {
+  if (is_silent(stereo)) {
     wanted = static_cast<std::size_t>(std::max(0.0, std::ceil(target_frames - level)));
   }
   std::size_t in_frames = stereo.size() / 2;

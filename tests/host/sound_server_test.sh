@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's sound through real sound servers, each started by the test with its runtime folder
 # and home in a temporary folder (no system daemon touched), the window on a virtual X server of
-# 3840x2160:
+# 3840x2160 with a window manager (mutter, on a D-Bus session of its own), as full screen needs:
 #   - a PulseAudio with a null sink, through SDL's pulseaudio driver;
 #   - what a desktop runs today: PipeWire, WirePlumber and pipewire-pulse on a D-Bus session of
 #     their own (bench/pipewire_server.sh), with a null sink at the graph's 48000 Hz float,
@@ -37,7 +37,7 @@ root="$(cd "$here/../.." && pwd)"
 vemko="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 content="$(cd "$2" && pwd)"
 for tool in pulseaudio parec pactl xdotool Xvfb python3 pipewire wireplumber pipewire-pulse \
-            pw-metadata dbus-daemon setpriv; do
+            pw-metadata dbus-daemon setpriv mutter xprop xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: no $tool (scripts/setup.sh --tests)"; exit 77; }
 done
 quiet_s=${VEMKO_QUIET_S:-30}
@@ -56,6 +56,14 @@ keep_recording() {
 }
 trap 'keep_recording; xvfb_exit' EXIT
 cd "$work"
+dbus-daemon --session --address="unix:path=$work/wm-bus" --nofork --nopidfile 2>wm-bus.log &
+exit_pids+=("$!")
+for _ in $(seq 50); do [ -S "$work/wm-bus" ] && break; sleep 0.1; done
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/wm-bus" mutter --x11 --replace --sm-disable >mutter.log 2>&1 &
+exit_pids+=("$!")
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" \
+  || { cat mutter.log >&2; echo "mutter did not start" >&2; exit 1; }
 python3 "$here/sound_server_check.py" make "$work" $(( quiet_s + load_s + 60 )) "$content"
 
 # The reference: the same sounds headless, into --audio-out.
@@ -67,11 +75,15 @@ status=0
 
 as_server_user=()
 # The game on the server of the moment, as the server's user, its standard error in $1.
+# Each run as a new player's: no window remembered from the run before (one that ended full
+# screen would start full screen).
 start_game() {
-  local err="$1"
+  local err="$1" state
   shift
-  SDL_AUDIODRIVER=$driver "${as_server_user[@]}" "$vemko" --no-config --captures "$work/captures" \
-    "$@" --root game --cd disc/tone.cue </dev/null 2>"$err" &
+  state="$(mktemp -d -p "$work" state.XXXXXX)"
+  [ -z "${server_user:-}" ] || chown "$server_user:" "$state"
+  XDG_STATE_HOME="$state" SDL_AUDIODRIVER=$driver "${as_server_user[@]}" "$vemko" --no-config \
+    --captures "$work/captures" "$@" --root game --cd disc/tone.cue </dev/null 2>"$err" &
   vemko_pid=$!
   exit_pids+=($vemko_pid)
   window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
@@ -104,24 +116,33 @@ busy_loops() {
   done
 }
 
+# A key for the game's window: the focus can go with a switch of full screen, and comes back first.
+press() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$@"
+}
+
 # What a player does beside the music: each action where the sound used to stop for a moment.
 player_actions() {
-  xdotool key alt+Return
+  press alt+Return
   sleep 1.5
+  local size
+  size="$(xwininfo -id "$window" | awk '/Width|Height/ { size = size $2 "x" } END { print size }')"
+  [ "${size%x}" = "${xvfb_screen%x*}" ] || { echo "the window is ${size%x}, not full screen" >&2; return 1; }
   for _ in 1 2 3; do
-    xdotool key F11
+    press F11
     sleep 1.5
-    xdotool key F11
+    press F11
     sleep 1
   done
   for _ in 1 2 3 4; do
-    xdotool key alt+Return
+    press alt+Return
     sleep 1.5
   done
   for _ in 1 2 3 4 5 6; do
-    xdotool key Escape
+    press Escape
     sleep 0.7
-    xdotool key Escape
+    press Escape
     sleep 0.7
   done
   sleep 1
@@ -130,7 +151,7 @@ player_actions() {
 # One recorded run of the window on the server of the moment ($1 names it), checked; its status.
 # With "actions" as $2 the player's actions follow the loaded stretch.
 recorded_run() {
-  local name="$1" actions="${2:-}" recording="$work/$1.raw"
+  local name="$1" actions="${2:-}" recording="$work/$1.raw" actions_failed=
   start_recording "$recording" 20
   record_start_ns=$(( $(date +%s%N) - $(stat -c %s "$recording") * 1000000000 / 176400 ))
   start_game "$work/vemko.err" --verbose ${VEMKO_AUDIO_BUFFER:+--audio-buffer "$VEMKO_AUDIO_BUFFER"}
@@ -148,7 +169,7 @@ recorded_run() {
   stretches+=("loaded@$load_from+$(( load_s - 1 ))")
   if [ "$actions" = actions ]; then
     stretches+=("through the actions@$(recorded_s)+20")
-    player_actions
+    player_actions || actions_failed=1
   fi
   kill -0 "$vemko_pid" 2>/dev/null || { echo "vemko ended early" >&2; cat "$work/vemko.err" >&2; exit 1; }
   kill "$vemko_pid"
@@ -157,6 +178,7 @@ recorded_run() {
   kill "$parec_pid"
   wait "$parec_pid" 2>/dev/null || true
   grep -v "^vemko: \(recording a video\|video saved\)" "$work/vemko.err" || true
+  [ -z "$actions_failed" ] || return 1
   grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
   if [ -z "${VEMKO_AUDIO_BUFFER:-}" ]; then
     check_budget "$work/vemko.err" "$name" || return 1
@@ -271,7 +293,7 @@ if [ "$(id -u)" = 0 ]; then
   chown "$server_user:" "$work/captures"
 fi
 . "$root/bench/pipewire_server.sh"
-export XDG_CONFIG_HOME="$HOME/config" XDG_STATE_HOME="$HOME/state" XDG_DATA_HOME="$HOME/data"
+export XDG_CONFIG_HOME="$HOME/config" XDG_DATA_HOME="$HOME/data"
 server_name="PipeWire"
 for driver in pulseaudio pipewire; do
   name="PipeWire, SDL's $driver driver"

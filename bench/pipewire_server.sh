@@ -8,7 +8,10 @@
 #
 # With $server_user set to a user's name, the bus and the servers run as that user (the caller
 # runs its clients through "${as_server_user[@]}"), as a desktop's do: a test run as root sees
-# what an ordinary player gets. Its folder is handed to that user.
+# what an ordinary player gets. Its folder is handed to that user. A desktop's servers get a
+# real-time data thread from rtkit (PipeWire's module-rt asks for one), which a user without
+# rtkit or a real-time limit cannot have: run as root, the script gives theirs what rtkit gives,
+# round-robin at priority 20, and leaves the player's own threads as the user gets them.
 #
 # pipewire_quantum N forces the graph's quantum to N frames (0: the graph's own choice again).
 # The processes go into the caller's exit_pids; where no server starts, the script ends the caller
@@ -52,7 +55,8 @@ for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.0
 "${as_server_user[@]}" wireplumber 2>"$pipewire_dir/wireplumber.log" &
 exit_pids+=($!)
 "${as_server_user[@]}" pipewire-pulse 2>"$pipewire_dir/pipewire-pulse.log" &
-exit_pids+=($!)
+pipewire_pulse_pid=$!
+exit_pids+=($pipewire_pulse_pid)
 for _ in $(seq 100); do "${as_server_user[@]}" pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 "${as_server_user[@]}" pactl info >/dev/null 2>&1 || pipewire_failed "pipewire-pulse did not start"
 "${as_server_user[@]}" pactl load-module module-null-sink sink_name=vemko >/dev/null \
@@ -63,6 +67,15 @@ for _ in $(seq 50); do
   "${as_server_user[@]}" pactl info 2>/dev/null | grep -q "^Default Sink: vemko$" && break
   sleep 0.1
 done
+
+# rtkit's grant, from root: every thread of the servers but their first, which only waits.
+if [ -n "${server_user:-}" ] && [ "$(id -u)" = 0 ]; then
+  for server in "$pipewire_pid" "$pipewire_pulse_pid"; do
+    for task in /proc/"$server"/task/*; do
+      [ "${task##*/}" = "$server" ] || chrt -r -p 20 "${task##*/}" >/dev/null
+    done
+  done
+fi
 
 pipewire_quantum() {
   "${as_server_user[@]}" pw-metadata -n settings 0 clock.force-quantum "$1" >/dev/null

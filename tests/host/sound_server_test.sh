@@ -8,8 +8,8 @@
 #     through SDL's pulseaudio driver (on pipewire-pulse) and through SDL's pipewire driver, then
 #     both again with the graph's quantum forced to 2048 frames.
 # Run as root (as CI does), the PipeWire servers and the game on them run as an ordinary user
-# (VEMKO_TEST_USER, "nobody" unless set), as a desktop player's do; each run prints the
-# priorities its threads got.
+# (VEMKO_TEST_USER, "nobody" unless set), as a desktop player's do, the servers' data threads
+# given what a desktop's rtkit gives them; each run prints the priorities its threads got.
 #
 # Each recorded run: the sink's monitor is recorded (parec) from the start: the logo's sample,
 # then, after the four Enter keys to New Game (xdotool), the CD's music: VEMKO_QUIET_S (30) with
@@ -22,9 +22,9 @@
 # default budget: 40 ms at most.
 #
 # Key to sink, on each server at the default buffer, three runs, the median at most 40 ms: the
-# New Game key to the music's first frame at the sink; and, after the game was stopped for 300 ms
-# (SIGSTOP, SIGCONT) while the music played, the pause menu's "CD Music Off" 1 s later to the
-# music's end at the sink.
+# New Game key to the music's first frame at the sink, the pause menu's "CD Music Off" and "CD
+# Music On" to the music's end and back; and "CD Music Off" again 1 s after the game was stopped
+# for 300 ms (SIGSTOP, SIGCONT) while the music played (bench/sound_runs.sh).
 #
 # Then, through PulseAudio, a player's own PULSE_LATENCY_MSEC is the stream the budget counts; and
 # the two ways to have no sound: no server to reach, and SDL's dummy driver: one line on standard
@@ -73,33 +73,9 @@ status=0
   || status=$?
 [ "$status" = 2 ] || { echo "the reference run ended with $status" >&2; exit 1; }
 
+sound_check="$here/sound_server_check.py"
 as_server_user=()
-# The game on the server of the moment, as the server's user, its standard error in $1.
-# Each run as a new player's: no window remembered from the run before (one that ended full
-# screen would start full screen).
-start_game() {
-  local err="$1" state
-  shift
-  state="$(mktemp -d -p "$work" state.XXXXXX)"
-  [ -z "${server_user:-}" ] || chown "$server_user:" "$state"
-  XDG_STATE_HOME="$state" SDL_AUDIODRIVER=$driver "${as_server_user[@]}" "$vemko" --no-config \
-    --captures "$work/captures" "$@" --root game --cd disc/tone.cue </dev/null 2>"$err" &
-  vemko_pid=$!
-  exit_pids+=($vemko_pid)
-  window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
-  [ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$err" >&2; exit 1; }
-  xdotool windowfocus --sync "$window"
-}
-
-start_recording() {
-  "${as_server_user[@]}" parec -d vemko.monitor --raw --format=s16le --rate=44100 --channels=2 \
-    --latency-msec="$2" >"$1" &
-  parec_pid=$!
-  exit_pids+=($parec_pid)
-  # The monitor gives silence while nothing plays: the recording's start is known from its size.
-  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
-  sleep 0.5
-}
+. "$root/bench/sound_runs.sh"
 
 # Seconds from the recording's start ($record_start_ns) to now.
 recorded_s() {
@@ -204,35 +180,20 @@ twice() {
   "$@" || { echo "once more:"; "$@"; }
 }
 
-# Key to sink, three runs on the server of the moment ($1 names it): the New Game key to the
-# music, and the music's end after a stall. Their medians at most 40 ms.
+# Key to sink, three runs on the server of the moment ($1 names it); each case's median at most
+# 40 ms.
 key_to_sink() {
-  local name="$1" recording="$work/latency.raw" start=() stall=() run
-  for run in 1 2 3; do
-    start_recording "$recording" 5
-    start_game "$work/latency.err"
-    sleep 1.5
-    xdotool key --delay 300 Return Return Return
-    sleep 0.5
-    start+=("$(python3 "$here/sound_server_check.py" key "$recording" Return sound)")
-    sleep 1
-    # The pause menu at its "CD Music Off" (the first item is lit as it opens), the music on.
-    xdotool key --delay 150 Escape Down Down Down Down
-    sleep 1
-    kill -STOP "$vemko_pid"
-    sleep 0.3
-    kill -CONT "$vemko_pid"
-    sleep 1
-    stall+=("$(python3 "$here/sound_server_check.py" key "$recording" Return silence)")
-    kill "$vemko_pid" "$parec_pid"
-    wait "$vemko_pid" "$parec_pid" 2>/dev/null || true
-  done
-  echo "$name: key to sink: New Game ${start[*]} ms; 1 s after a 300 ms stall, CD Music Off ${stall[*]} ms"
-  python3 - "$name" "${start[*]}" "${stall[*]}" <<'EOF'
+  local key_start=() key_off=() key_on=() key_stall=()
+  for _ in 1 2 3; do key_to_sink_run; done
+  echo "$1: key to sink, ms: New Game ${key_start[*]}; CD Music Off ${key_off[*]};" \
+    "CD Music On ${key_on[*]}; CD Music Off 1 s after a 300 ms stall ${key_stall[*]}"
+  python3 - "$1" "${key_start[*]}" "${key_off[*]}" "${key_on[*]}" "${key_stall[*]}" <<'EOF'
 import statistics, sys
 name, *cases = sys.argv[1:]
 failed = False
-for what, figures in zip(("New Game to the music", "after a stall, CD Music Off to its end"), cases):
+for what, figures in zip(("New Game to the music", "CD Music Off to its end",
+                          "CD Music On to the music", "CD Music Off 1 s after a stall to its end"),
+                         cases):
     ms = statistics.median(float(v) for v in figures.split())
     if not ms <= 40:
         print(f"FAIL: {name}: {what} at the sink: median {ms} ms, not 40 at most")
@@ -294,6 +255,8 @@ if [ "$(id -u)" = 0 ]; then
 fi
 . "$root/bench/pipewire_server.sh"
 export XDG_CONFIG_HOME="$HOME/config" XDG_DATA_HOME="$HOME/data"
+echo "PipeWire's threads and pipewire-pulse's (nice, real-time priority, policy):"
+ps -L -o user=,tid=,ni=,rtprio=,cls=,comm= -p "$pipewire_pid,$pipewire_pulse_pid" | sed 's/^/  /'
 server_name="PipeWire"
 for driver in pulseaudio pipewire; do
   name="PipeWire, SDL's $driver driver"

@@ -22,6 +22,8 @@ namespace {
 // A buffer below 1 ms or above half a second is no use to anyone.
 constexpr int kMinBufferFrames = 64;
 constexpr int kMaxBufferFrames = 22050;
+// PipeWire's graph rate, as Debian and most desktops leave it.
+constexpr int kPipeWireRate_hz = 48000;
 // A sound server may start pulling a second or more after its device opened.
 constexpr std::size_t kStartRingFrames = 2 * hw::kAudioRate_hz;
 
@@ -68,6 +70,15 @@ std::string server_behind(const std::string& driver) {
   return {};
 }
 
+// The rate to ask the device for. PipeWire's graph runs at 48000 Hz unless set otherwise: a stream
+// at 44100 Hz is resampled to it in blocks that differ by a frame from cycle to cycle, which SDL's
+// pipewire driver, handing over one block of its own size a cycle, does not follow (a dropout every
+// second or so, dozens a minute on a busy machine). At the graph's rate the feed does the
+// resampling, following the device's clock, as for any device.
+int device_rate_for(const std::string& driver) {
+  return driver == "pipewire" ? kPipeWireRate_hz : hw::kAudioRate_hz;
+}
+
 // A steady clock's time, as the feed and the lateness of a render are measured by.
 double steady_now_s() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -108,7 +119,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error) 
     SDL_setenv("PULSE_LATENCY_MSEC", ms.c_str(), 0);
   }
   SDL_AudioSpec want{};
-  want.freq = hw::kAudioRate_hz;
+  want.freq = device_rate_for(audio->driver_);
   want.format = AUDIO_S16SYS;
   want.channels = hw::kAudioChannels;
   want.samples = static_cast<Uint16>(buffer_frames);

@@ -12,9 +12,10 @@ if [ "${1:-}" = "--tests" ]; then
   shift
 fi
 
+# libpulse-dev: the window tells PulseAudio from PipeWire's pipewire-pulse by asking the server.
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev libogg-dev
           libglib2.0-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
-          libavutil-dev "$@")
+          libavutil-dev libpulse-dev "$@")
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
 # for the checked builds; lintian for the Debian package; PulseAudio for the window's sound
@@ -22,11 +23,14 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # compositor (mutter, run headless) and a D-Bus session for the window under Wayland, and as the
 # window manager that full screen on a virtual X server needs (the lock benchmark); x11-utils'
 # xprop and xwininfo for the window's class, icon and size; node for the test of the page's sound
-# worklet (Emscripten brings it too, but the test needs it by name).
+# worklet (Emscripten brings it too, but the test needs it by name); PipeWire, WirePlumber,
+# pipewire-pulse, PipeWire's tools (pw-metadata) and its SPA plugins (the null sink, the resampler)
+# for the window's sound through what a desktop runs.
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
                clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg
-               mutter dbus-daemon x11-utils nodejs)
+               mutter dbus-daemon x11-utils nodejs
+               pipewire pipewire-bin pipewire-pulse wireplumber libspa-0.2-modules)
 # Firefox ESR and WebKitGTK's WebDriver (with its MiniBrowser) for the browser test's other two
 # engines.
 test_packages+=(firefox-esr webkit2gtk-driver)

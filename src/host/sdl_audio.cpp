@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "hardware/audio_source.h"
 #include "host/numbers.h"
+#include "host/pulse_server.h"
 #include "host/silence.h"
 
 namespace vemko::host {
@@ -22,6 +24,8 @@ namespace {
 // A buffer below 1 ms or above half a second is no use to anyone.
 constexpr int kMinBufferFrames = 64;
 constexpr int kMaxBufferFrames = 22050;
+// PipeWire's graph rate, as Debian and most desktops leave it.
+constexpr int kPipeWireRate_hz = 48000;
 // A sound server may start pulling a second or more after its device opened.
 constexpr std::size_t kStartRingFrames = 2 * hw::kAudioRate_hz;
 
@@ -39,6 +43,42 @@ std::optional<double> pulse_stream_s() {
   const auto ms = parse_whole_number(setting);
   if (!ms || *ms <= 0) return std::nullopt;
   return *ms / 1000.0;
+}
+
+// What PipeWire's client library makes a stream's quantum, in seconds, where the player has set it
+// ("N/RATE": PIPEWIRE_QUANTUM forces it, PIPEWIRE_LATENCY asks for it); nothing where not.
+std::optional<double> pipewire_quantum_s() {
+  for (const char* name : {"PIPEWIRE_QUANTUM", "PIPEWIRE_LATENCY"}) {
+    const char* setting = SDL_getenv(name);
+    if (setting == nullptr) continue;
+    const std::string_view text(setting);
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) continue;
+    const auto frames = parse_whole_number(text.substr(0, slash));
+    const auto rate = parse_whole_number(text.substr(slash + 1));
+    if (frames && rate && *frames > 0 && *rate > 0) return static_cast<double>(*frames) / *rate;
+  }
+  return std::nullopt;
+}
+
+// The sound server behind SDL's driver, by name (empty: a device of its own). Through the
+// pulseaudio driver it is whatever answers PulseAudio's protocol, asked as the device opened.
+std::string server_behind(const std::string& driver) {
+  if (driver == "pulseaudio") {
+    const auto name = pulse_server_name(500);
+    return name.empty() ? "PulseAudio" : name;
+  }
+  if (driver == "pipewire") return "PipeWire";
+  return {};
+}
+
+// The rate to ask the device for. PipeWire's graph runs at 48000 Hz unless set otherwise: a stream
+// at 44100 Hz is resampled to it in blocks that differ by a frame from cycle to cycle, which SDL's
+// pipewire driver, handing over one block of its own size a cycle, does not follow (a dropout every
+// second or so, dozens a minute on a busy machine). At the graph's rate the feed does the
+// resampling, following the device's clock, as for any device.
+int device_rate_for(const std::string& driver) {
+  return driver == "pipewire" ? kPipeWireRate_hz : hw::kAudioRate_hz;
 }
 
 // The steady clock's time, which the machine's own clock runs by (hardware/clock.h): the feed's
@@ -81,7 +121,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
     SDL_setenv("PULSE_LATENCY_MSEC", ms.c_str(), 0);
   }
   SDL_AudioSpec want{};
-  want.freq = hw::kAudioRate_hz;
+  want.freq = device_rate_for(audio->driver_);
   want.format = AUDIO_S16SYS;
   want.channels = hw::kAudioChannels;
   want.samples = static_cast<Uint16>(buffer_frames);
@@ -100,8 +140,14 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
   audio->device_rate_hz_ = have.freq;
   audio->device_format_ = have.format;
   audio->device_s_ = audio->buffer_s();
+  audio->server_ = server_behind(audio->driver_);
   if (pulse) {
     audio->device_s_ = pulse_stream_s().value_or(audio->device_s_);
+    audio->slack_s_ = kServerSlack_s;
+  } else if (audio->driver_ == "pipewire") {
+    // SDL asks PipeWire for a quantum of one buffer; the graph holds the block a quantum on its
+    // way to the sink, and its thread hands over to SDL's as a PulseAudio stream's does.
+    audio->device_s_ = pipewire_quantum_s().value_or(audio->device_s_);
     audio->slack_s_ = kServerSlack_s;
   }
   const Budget budget = audio->budget();
@@ -179,15 +225,19 @@ SdlAudio::Budget SdlAudio::budget_for(double buffer_s, double slack_s, double de
 double SdlAudio::latency_budget_s() const { return budget().total_s(); }
 
 std::string SdlAudio::describe() const {
-  char line[256];
+  // What the device holds after a pull: a sound server's stream, a PipeWire graph's quantum, or
+  // the device's own buffer.
+  const std::string holder = server_.empty()           ? "device"
+                             : driver_ == "pulseaudio" ? "sound server " + server_ + ", stream"
+                                                       : "sound server " + server_ + ", quantum";
+  char line[320];
   const Budget b = budget();
   std::snprintf(line, sizeof line,
                 "sound: %s, %d Hz, %s stereo, a buffer of %d frames (%.1f ms); latency budget "
                 "%.0f ms (render %.1f + fill target %.1f + %s %.1f ms)",
                 driver_.c_str(), device_rate_hz_, format_name(device_format_).c_str(),
                 buffer_frames_, 1000 * buffer_s(), 1000 * b.total_s(), 1000 * b.render_s,
-                1000 * b.target_s, driver_ == "pulseaudio" ? "sound server" : "device",
-                1000 * b.device_s);
+                1000 * b.target_s, holder.c_str(), 1000 * b.device_s);
   return line;
 }
 

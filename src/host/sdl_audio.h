@@ -16,8 +16,9 @@
 //                                             late render (a scheduler's delay): 10 ms, or
 //                                             15 ms through a sound server
 //   device          S                         what the device holds after the callback filled
-//                                             it, and plays out: its buffer B, or what a
-//                                             sound server keeps of the stream
+//                                             it, and plays out: its buffer B, what a
+//                                             PulseAudio server keeps of the stream, or
+//                                             PipeWire's quantum (SDL asks for one of B)
 // The budget is P + T + S: 40 ms with the default B = 220 frames at 44100 Hz (5 ms) through a
 // sound server that holds 15 ms. The feed's resampler holds about 5 ms of its input besides
 // (DeviceFeed::resampler_hold_s), which the budget does not count.
@@ -36,7 +37,11 @@
 // PULSE_LATENCY_MSEC, where the player has not set it) and the device pulls small blocks of B:
 // on a machine busy beyond its cores both the render and SDL's thread were seen to wake up to
 // 10 ms late, so the budget is split evenly between the two slacks. A player's own
-// PULSE_LATENCY_MSEC is taken as it is, and the budget says what it makes.
+// PULSE_LATENCY_MSEC is taken as it is, and the budget says what it makes. Behind SDL's
+// pulseaudio driver may be PulseAudio or PipeWire's pipewire-pulse (host/pulse_server.h): --verbose
+// names which. Through SDL's pipewire driver the graph moves the block on a quantum of one buffer,
+// or the player's PIPEWIRE_QUANTUM or PIPEWIRE_LATENCY, with a server's slack: PipeWire's thread
+// hands over to SDL's as PulseAudio's does.
 //
 // Once the device pulls, the ring holds at most 2 T, and on top of that what a sound server holds
 // beyond the device's buffer (a late SDL thread that the server's stream covers piles up here):
@@ -142,6 +147,7 @@ class SdlAudio {
   double slack_s_ = kSlack_s;
   std::uint16_t device_format_ = 0;
   std::string driver_;
+  std::string server_;
   std::unique_ptr<AudioRing> ring_;
   std::unique_ptr<DeviceFeed> feed_;
   std::unique_ptr<GainRamp> gain_;  // after the feed, in the device's callback

@@ -2,19 +2,30 @@
 """The sound server test's two halves that are not shell: the fixture it plays and what it
 checks on the recording of the sink.
 
-  sound_server_check.py make DIR [SECONDS]
+  sound_server_check.py make DIR [SECONDS [CONTENT]]
       writes DIR/game (a logo sample: 440 Hz recorded at 11025 Hz, 9256 samples, and the main
-      menu) and DIR/disc (one track: a 1 kHz tone of SECONDS, 70 unless given, at half scale)
-  sound_server_check.py check RECORDING REFERENCE LOAD_FROM_S
+      menu; with CONTENT, a game folder, its pictures, maps and other menus beside them, so that
+      New Game leads into the world and Esc to the pause menu, and no other sample) and
+      DIR/disc (one track: a 1 kHz tone of SECONDS, 70 unless given, at half scale)
+  sound_server_check.py check RECORDING REFERENCE STRETCH...
       RECORDING: raw 16-bit stereo 44100 Hz from the sink's monitor; REFERENCE: the same keys'
       --audio-out capture. Finds the logo and the music in each, compares pitch, length and
-      level, and counts dropouts (runs of 8 or more silent frames) in the music before and after
-      LOAD_FROM_S (seconds into the recording). Prints the figures; exits 1 on a failure.
+      level, and counts dropouts (runs of 8 or more silent frames) in the music, stretch by
+      stretch: each STRETCH is NAME@FROM_S+AT_LEAST_S (seconds into the recording, and how
+      long it must be), the first from where the music starts, each up to the next one's start
+      and the last to the recording's end. Prints the figures; exits 1 on a failure.
+  sound_server_check.py key RECORDING KEY sound|silence
+      types KEY (xdotool) while RECORDING (raw, as above) grows, and prints the milliseconds
+      from the key to the first frame of music at the sink, or to the music's end ("nan" when
+      neither comes within a second)
 """
 import array
 import math
-import struct
+import os
+import shutil
+import subprocess
 import sys
+import time
 import wave
 from pathlib import Path
 
@@ -25,8 +36,10 @@ SILENT = 8               # at most this far from 0 (of 32767): silence, -72 dB
 DROPOUT_FRAMES = 8
 
 
-def make(folder, seconds=70):
+def make(folder, seconds=70, content=None):
     root = Path(folder)
+    if content:
+        shutil.copytree(content, root / "game", ignore=shutil.ignore_patterns("*.WAV", "*.wav"))
     wavs = root / "game" / "data" / "wavs"
     menus = root / "game" / "data" / "menus"
     disc = root / "disc"
@@ -117,7 +130,7 @@ def dropouts(x, a, b):
     return count
 
 
-def check(recording, reference, load_from_s):
+def check(recording, reference, stretches):
     failures = []
     rec, ref = read_raw(recording), read_wav(reference)
     rec_parts, ref_parts = segments(rec), segments(ref)
@@ -144,21 +157,64 @@ def check(recording, reference, load_from_s):
         failures.append(f"logo {logo_s:.4f} s long, the capture's {ref_logo_s:.4f} s")
 
     music_a, music_b = rec_parts[1][0] + int(0.1 * RATE), len(rec) - int(0.5 * RATE)
-    load_at = max(music_a, min(music_b, int(load_from_s * RATE)))
-    quiet, loaded = dropouts(rec, music_a, load_at), dropouts(rec, load_at, music_b)
-    print(f"music: {(load_at - music_a) / RATE:.1f} s quiet with {quiet} dropouts, "
-          f"{(music_b - load_at) / RATE:.1f} s under load with {loaded} dropouts")
-    if load_at - music_a < 30 * RATE:
-        failures.append("less than 30 s of quiet music recorded")
-    if quiet or loaded:
-        failures.append(f"dropouts in the music: {quiet} quiet, {loaded} under load")
+    marks = []
+    for stretch in stretches:
+        name, rest = stretch.split("@")
+        from_s, at_least_s = (float(v) for v in rest.split("+"))
+        marks.append((name, max(music_a, min(music_b, int(from_s * RATE))), at_least_s))
+    marks[0] = (marks[0][0], music_a, marks[0][2])
+    total = 0
+    for k, (name, a, at_least_s) in enumerate(marks):
+        b = marks[k + 1][1] if k + 1 < len(marks) else music_b
+        count = dropouts(rec, a, b)
+        total += count
+        print(f"music, {name}: {(b - a) / RATE:.1f} s with {count} dropouts")
+        if b - a < at_least_s * RATE:
+            failures.append(f"less than {at_least_s:g} s of music recorded {name}")
+    if total:
+        failures.append(f"{total} dropouts in the music")
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
 
 
+def key_to_sink(recording, key, wanted):
+    """What the sink hears after a key: the first loud frame (sound) or the first frame of a quiet
+    run of 2 ms (silence; a 1 kHz tone at half scale crosses zero in under a frame). The time a
+    frame reached the recording is when the file grew past it (watched every millisecond)."""
+    start = os.stat(recording).st_size
+    start -= start % 4
+    t_key = time.monotonic()
+    subprocess.run(["xdotool", "key", key], check=True)
+    sizes = []
+    while time.monotonic() - t_key < 1.0:
+        sizes.append((time.monotonic(), os.stat(recording).st_size))
+        time.sleep(0.001)
+    data = array.array("h")
+    with open(recording, "rb") as f:
+        f.seek(start)
+        data.frombytes(f.read((sizes[-1][1] - start) // 4 * 4))
+    x = left_channel(data)
+    first = None
+    if wanted == "sound":
+        first = next((i for i, v in enumerate(x) if abs(v) > 650), None)
+    else:
+        run = 0
+        for i, v in enumerate(x):
+            run = run + 1 if abs(v) <= 650 else 0
+            if run == int(0.002 * RATE):
+                first = i - run + 1
+                break
+    if first is None:
+        return "nan"
+    byte = start + 4 * (first + 1)
+    return f"{1000 * (next(t for t, size in sizes if size >= byte) - t_key):.1f}"
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
-        make(sys.argv[2], *(int(a) for a in sys.argv[3:4]))
+        make(sys.argv[2], *(int(a) for a in sys.argv[3:4]), *sys.argv[4:5])
+    elif sys.argv[1] == "key":
+        print(key_to_sink(sys.argv[2], sys.argv[3], sys.argv[4]))
     else:
-        sys.exit(check(sys.argv[2], sys.argv[3], float(sys.argv[4])))
+        sys.exit(check(sys.argv[2], sys.argv[3], sys.argv[4:]))

@@ -299,9 +299,11 @@ TEST(VideoThreadTest, PicturesTheEncoderCannotTakeAreDroppedAndCountedAndNoMomen
   ASSERT_TRUE(thread) << error;
   // One frame moment a call, as fast as the loop goes: no encoder takes 1600 x 1200 pictures
   // that fast, so the queue fills and the pictures that find it full are dropped.
+  // The display is copied once: the loop hands pictures over as fast as it can, even in a build
+  // whose own code runs slowly (the sanitizers') beside an encoder that does not.
   constexpr int kFrames = 300;
-  for (int n = 1; n <= kFrames; ++n)
-    thread->frames_until(host::copy_display(machine), (n + 0.5) / 30.0);
+  const host::DisplayCopy display = host::copy_display(machine);
+  for (int n = 1; n <= kFrames; ++n) thread->frames_until(display, (n + 0.5) / 30.0);
   EXPECT_EQ(thread->finish(), std::nullopt);
   EXPECT_GT(thread->dropped(), 0);
   EXPECT_LE(thread->dropped(), kFrames - static_cast<int>(host::VideoThread::kQueuedPictures));

@@ -610,9 +610,12 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
         start = browser.evaluate("Math.round(window.vemkoPage.output().context.currentTime *"
                                  " window.testRecord.rate)")
         dry_before = browser.evaluate("window.vemkoPage.soundStats().dryRuns")
+        browser.evaluate("window.vemkoPage.blockWaitMostMs = 0")
         time.sleep(MUSIC_S - 1.0)
         busy_level, busy_target = most_kept_waiting(browser)
         heard = browser.evaluate("(%s)(%d, 0)" % (HEARD, start))
+        waited_ms = browser.evaluate("window.vemkoPage.blockWaitMostMs")
+        burst = browser.evaluate("window.vemkoPage.soundBurst()")
         browser.evaluate("clearInterval(window.testBusy)")
         rate = browser.evaluate("window.testRecord.rate")
         span_s = ((heard["lastLoud"] - heard["firstLoud"]) / rate
@@ -620,6 +623,10 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
         print("music under a busy page (80 ms of 100): %.1f s heard, %d dropouts (longest %d"
               " frames) %r; the player ran dry %d times before"
               % (span_s, heard["dropouts"], heard["longest"], heard["some"], dry_before))
+        # What the page's own lateness does not show: how long its blocks took to reach the
+        # player, and how much the browser renders at once.
+        print("  the page's blocks reached the player at most %.0f ms after they were posted; the"
+              " player's render bursts: %d frames" % (waited_ms, burst))
         checks.check(span_s >= MUSIC_S - 1 and heard["dropouts"] == 0 and heard["gaps"] == 0,
                      "no dropout in %.0f s of music while the page's thread is busy 80 ms in"
                      " every 100" % MUSIC_S,

@@ -25,6 +25,11 @@
 //    has taken from the ring, the context's frame it had reached, and whether it plays, from which
 //    the page knows the level at any time; and the level's mean over those quanta, which the
 //    page's feeding saws up and down, for the rate control; and its largest burst (5).
+// 7. The page stamps each block with the time it posted it (Date.now()); the longest any block
+//    waited to reach the player since the last word is said too. WebKit hands a port's messages
+//    to its worklet only when its render thread wakes while the page's thread is free: on a busy
+//    page a block can wait a whole turn of the page's other work, which the page's own lateness
+//    does not show.
 "use strict";
 
 const kRamp_s = 0.003;
@@ -59,6 +64,7 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.burstMost = 0;      // the largest burst of this window of kBurstWindow_ms
     this.burstBefore = 0;    // and of the one before
     this.burstWindow = 0;    // which window that is
+    this.waited = 0;  // ms: the longest a block took from the page to here since the last word
     this.port.onmessage = (event) => this.take(event.data);
   }
 
@@ -67,6 +73,9 @@ class SoundPlayer extends AudioWorkletProcessor {
     const samples = message.samples;
     const frames = samples.length >> 1;
     this.lastBlock = frames;
+    if (typeof message.sent === "number") {
+      this.waited = Math.max(this.waited, Date.now() - message.sent);
+    }
     if (this.level + frames > this.capacity) this.drop(this.level + frames - this.capacity);
     let at = (this.first + this.level) % this.capacity;
     for (let i = 0; i < frames; ++i) {
@@ -166,7 +175,9 @@ class SoundPlayer extends AudioWorkletProcessor {
       this.port.postMessage({ taken: this.taken, frame: currentFrame + frames,
                               playing: this.playing, meanLevel: this.levelSum / this.levelQuanta,
                               dryRuns: this.dryRuns, dropped: this.dropped, cuts: this.cuts,
-                              burst: Math.max(this.burstMost, this.burstBefore) });
+                              burst: Math.max(this.burstMost, this.burstBefore),
+                              waited: this.waited });
+      this.waited = 0;
       this.levelSum = 0;
       this.levelQuanta = 0;
     }

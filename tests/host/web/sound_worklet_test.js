@@ -33,7 +33,7 @@ function makePlayer() {
   return {
     player,
     said,
-    post(samples, target) { player.port.onmessage({ data: { samples, target } }); },
+    post(samples, target, sent) { player.port.onmessage({ data: { samples, target, sent } }); },
     // One quantum at time t_ms; its output, interleaved.
     render(t_ms) {
       now_ms = t_ms;
@@ -139,6 +139,28 @@ function check(ok, what) {
   }
   const last = p.said[p.said.length - 1];
   check(last.burst === 11 * 128, "the burst said: " + last.burst + " frames");
+}
+
+// How long the page's blocks took to come is said once, the longest since the last word: a block
+// posted at 40 ms that comes at 100 ms waited 60 ms; one the page did not stamp says nothing.
+{
+  const p = makePlayer();
+  p.render(0);
+  p.post(new Int16Array(2 * 4800).fill(100), 1440);
+  let t = 0;
+  while (p.said.length === 0) p.render(t += 2.7);
+  p.render(t = 100);
+  p.post(new Int16Array(2 * 480).fill(100), 1440, 90);
+  p.post(new Int16Array(2 * 480).fill(100), 1440, 40);
+  p.post(new Int16Array(2 * 480).fill(100), 1440);
+  const before = p.said.length;
+  while (p.said.length === before) p.render(t += 2.7);
+  const waited = p.said.slice(before).map((m) => m.waited);
+  const next = p.said.length;
+  while (p.said.length === next) p.render(t += 2.7);
+  check(waited[0] === 60, "the longest wait said: " + waited[0] + " ms");
+  check(p.said[p.said.length - 1].waited === 0,
+        "said once: " + p.said[p.said.length - 1].waited + " ms");
 }
 
 // WebKit's bursts with a page that posts a 20 ms block every 20 ms at a target grown by the

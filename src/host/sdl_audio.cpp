@@ -140,7 +140,6 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
   audio->device_rate_hz_ = have.freq;
   audio->device_format_ = have.format;
   audio->device_s_ = audio->buffer_s();
-  audio->server_ = server_behind(audio->driver_);
   if (pulse) {
     audio->device_s_ = pulse_stream_s().value_or(audio->device_s_);
     audio->slack_s_ = kServerSlack_s;
@@ -156,6 +155,8 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
       *audio->ring_, have.freq, FillTarget(budget.target_s, budget.most_late_s), budget.render_s);
   audio->gain_ = std::make_unique<GainRamp>(gain, have.freq);
   SDL_PauseAudioDevice(audio->device_, 0);
+  // Asked once the device plays: the question goes to the server on a connection of its own.
+  audio->server_ = server_behind(audio->driver_);
   return audio;
 }
 

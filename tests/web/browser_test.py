@@ -578,6 +578,8 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
+    if checks.short:
+        print("%d known to fall short in %s (not failed)" % (checks.short, engine.Browser.name))
     print("%d passed, %d failed" % (checks.passed, checks.failed))
     return 0 if checks.failed == 0 else 1
 

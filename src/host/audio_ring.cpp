@@ -37,7 +37,18 @@ void AudioRing::cut(std::size_t keep, std::size_t frames) {
 
 void AudioRing::push(std::span<const std::int16_t> stereo, std::size_t limit_frames) {
   std::lock_guard lock(mutex_);
+  note_handed(stereo);
   append(stereo, limit_frames);
+}
+
+void AudioRing::note_handed(std::span<const std::int16_t> stereo) {
+  const std::size_t frames = stereo.size() / kChannels;
+  std::size_t quiet = 0;  // the block's own silent frames at its end
+  while (quiet < frames && stereo[(frames - 1 - quiet) * kChannels] == 0 &&
+         stereo[(frames - 1 - quiet) * kChannels + 1] == 0) {
+    ++quiet;
+  }
+  silence_handed_ = quiet == frames ? silence_handed_ + frames : quiet;
 }
 
 void AudioRing::append(std::span<const std::int16_t> stereo, std::size_t limit_frames) {
@@ -105,10 +116,12 @@ std::size_t AudioRing::discard_to(std::size_t level_frames) {
 }
 
 void AudioRing::top_up(std::span<const std::int16_t> stereo, std::size_t level_frames) {
-  const std::size_t waiting = frames_waiting();
-  if (waiting >= level_frames) return;
-  const std::size_t frames = std::min(stereo.size() / kChannels, level_frames - waiting);
-  push(stereo.first(frames * kChannels));
+  std::lock_guard lock(mutex_);
+  // What is handed counts whole, kept or not: the silence came after what the ring holds.
+  note_handed(stereo);
+  if (frames_ >= level_frames) return;
+  const std::size_t frames = std::min(stereo.size() / kChannels, level_frames - frames_);
+  append(stereo.first(frames * kChannels), SIZE_MAX);
 }
 
 std::size_t AudioRing::pop(std::span<std::int16_t> stereo) {
@@ -153,6 +166,11 @@ std::size_t AudioRing::frames_waiting() const {
 std::uint64_t AudioRing::frames_dropped() const {
   std::lock_guard lock(mutex_);
   return dropped_;
+}
+
+std::size_t AudioRing::silence_handed_frames() const {
+  std::lock_guard lock(mutex_);
+  return silence_handed_;
 }
 
 std::uint64_t AudioRing::splices() const {

@@ -18,7 +18,10 @@
 //    while the reader has not yet reached the end of an earlier fade out keeps that fade out and
 //    drops behind it, so a device that stopped pulling hears one fade however often the machine
 //    pushed meanwhile.
-// 6. Neither side waits for the other longer than a copy of one block.
+// 6. The frames of silence the machine's side last handed over (pushed or topped up, kept or
+//    not) since its last sound say whether a sound has ended: then what the ring holds is that
+//    sound's end and the silence after it, and running out of it is no dropout.
+// 7. Neither side waits for the other longer than a copy of one block.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,12 +63,16 @@ class AudioRing {
   // Frames dropped by push and splice_to since the start, and the splices they made.
   std::uint64_t frames_dropped() const;
   std::uint64_t splices() const;
+  // The silent frames handed over since the last one that sounded (6).
+  std::size_t silence_handed_frames() const;
 
  private:
   std::int16_t& sample(std::size_t frame, std::size_t channel);
   bool silent_at(std::size_t frame) const;
   // Drops `frames` after the first `keep` waiting, as they are.
   void cut(std::size_t keep, std::size_t frames);
+  // Counts the block's silence at its end into silence_handed_ (6), under the lock.
+  void note_handed(std::span<const std::int16_t> stereo);
   // push, under the lock.
   void append(std::span<const std::int16_t> stereo, std::size_t limit_frames);
 
@@ -77,6 +84,7 @@ class AudioRing {
   std::size_t faded_out_ = 0;  // the oldest frames waiting that are a splice's fade out
   std::uint64_t dropped_ = 0;
   std::uint64_t splices_ = 0;
+  std::size_t silence_handed_ = 0;
 };
 
 }  // namespace vemko::host

@@ -207,9 +207,14 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   const double correction = control_.update(level_frames_, pull_s);
   const double ratio = nominal_ratio_ * (1 + correction);
   soxr_set_io_ratio(soxr_->handle, ratio, frames);
+  // Once the machine's side hands over only silence, the sound in the ring has ended: it plays
+  // out whole, the resampler's hold too, and the ring running out after it is the end of a sound,
+  // not a dropout. (The render that follows a sound's end hands over a render period of silence.)
+  const bool ended = ring_.silence_handed_frames() >= AudioRing::kSilentRunFrames;
   // A ring that will not last past this pull with a fade's worth to spare ends in this pull, so
   // that the fade out always has its length.
-  const bool last = waiting() < static_cast<double>(frames + ramp_frames_) * ratio + kChunkFrames;
+  const bool last =
+      !ended && waiting() < static_cast<double>(frames + ramp_frames_) * ratio + kChunkFrames;
 
   const std::size_t made = resample(frames);
   for (std::size_t i = 0; i < made && fade_in_left_ > 0; ++i, --fade_in_left_) {
@@ -219,7 +224,9 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     out_[i * kChannels + 1] *= gain;
   }
   if (last || made < frames) {
-    ++dropouts_;
+    // A sound that ended has played out to its last frame, the resampler's tail with it, and
+    // only its end is faded (it may stop short of silence); anything else ran dry.
+    if (!ended) ++dropouts_;
     // What is left would be heard after the wait as a blip of the past: it goes.
     stop(0);
     const std::size_t ramp = std::min(made, ramp_frames_);

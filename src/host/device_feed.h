@@ -19,7 +19,9 @@
 //    frames while they are a run of silence: a delay that goes at the next quiet moment, unheard.
 // 3. A ring that is running dry (it would not last past this pull with kRamp_s to spare: the
 //    machine's side was late past all the slack) ends in this pull with its last kRamp_s faded
-//    out, and the feed waits again (1): a dropout is heard as a short fade, never as a cut.
+//    out, and the feed waits again (1): a dropout is heard as a short fade, never as a cut. A
+//    sound that has ended (the machine's side hands over only silence after it) is no dropout:
+//    it plays out to its last frame and the resampler's tail, and the feed waits again.
 // 4. A device that did not pull for kAway_s beyond its own pace (the sound server or the device
 //    held it, the process was stopped) finds old sound waiting: it goes, and the feed waits for
 //    the target again (1), and for the machine's side to have caught up on the time it was held
@@ -74,8 +76,8 @@ class DeviceFeed {
   // Whether the first sound of all is still playing from before the device started, its delay
   // not yet gone: the ring keeps all of it meanwhile. Read on any thread.
   bool keeping_first_sound() const { return first_sound_; }
-  // The times the ring ran dry while playing, and the times the device came back after it was
-  // away (4).
+  // The times the ring ran dry while a sound played, and the times the device came back after it
+  // was away (4).
   std::uint64_t dropouts() const { return dropouts_; }
   std::uint64_t returns() const { return returns_; }
   // The times the level was cut to the target (2a).

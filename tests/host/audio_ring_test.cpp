@@ -224,6 +224,27 @@ TEST(AudioRingTest, SkipSilenceTakesOnlyRealSilence) {
 }
 
 // A reader that starts afresh has nothing to fade from: the frames go as they are.
+// The silence handed over since the last sound counts what was handed, kept or not: a top up
+// that keeps nothing of a silent block still says that silence followed; a sound ends the count,
+// and the silence at the end of its own block begins the next.
+TEST(AudioRingTest, TheSilenceHandedOverCountsFromTheLastSound) {
+  AudioRing ring(1000);
+  EXPECT_EQ(ring.silence_handed_frames(), 0u);
+  std::vector<std::int16_t> sound_then_quiet = frames(1, 100);
+  sound_then_quiet.resize(sound_then_quiet.size() + 2 * 30, 0);
+  ring.push(sound_then_quiet);
+  EXPECT_EQ(ring.silence_handed_frames(), 30u);
+  const std::vector<std::int16_t> quiet(2 * 50, 0);
+  ring.top_up(quiet, 10);  // the ring holds more than 10: nothing is kept
+  EXPECT_EQ(ring.frames_waiting(), 130u);
+  EXPECT_EQ(ring.silence_handed_frames(), 80u);
+  // A channel that sounds alone is a sound.
+  std::vector<std::int16_t> right_only(2 * 20, 0);
+  right_only.back() = 500;
+  ring.push(right_only);
+  EXPECT_EQ(ring.silence_handed_frames(), 0u);
+}
+
 TEST(AudioRingTest, DiscardDropsTheOldestAsTheyAre) {
   AudioRing ring(1000);
   ring.push(frames(1, 800));

@@ -165,6 +165,44 @@ TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   EXPECT_LT(longest_quiet_run(played, played.size() / 2 - 4000, 100), 8u);
 }
 
+// A sound that ends, followed by the silence the machine's side hands over after it, plays out to
+// its last frame, the resampler's hold with it: the ring running out then is no dropout. (The
+// machine's side that merely stops handing over is a dropout: ADropoutFadesOutAndBackIn.)
+TEST(DeviceFeedTest, ASoundThatEndsPlaysOutToItsLastFrame) {
+  AudioRing ring(2 * static_cast<std::size_t>(kTarget));
+  DeviceFeed feed(ring, kRate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
+  ToneSource tone(ring);
+  const std::vector<std::int16_t> quiet(2 * 110, 0);  // a render period of silence
+  std::vector<std::int16_t> played, out(2 * kBlock);
+  constexpr double kEnd_s = 0.5;
+  double t = 0.0;
+  tone.render_to(0.03);
+  for (int i = 0; i < 80; ++i, t += 0.01) {
+    if (t + 0.04 <= kEnd_s) {
+      tone.render_to(t + 0.04);
+    } else {
+      tone.render_to(kEnd_s);
+      ring.top_up(quiet, static_cast<std::size_t>(kTarget));
+    }
+    feed.fill(out, t);
+    played.insert(played.end(), out.begin(), out.end());
+  }
+  std::size_t first = SIZE_MAX, last = 0;
+  for (std::size_t i = 0; i < played.size() / 2; ++i) {
+    if (std::abs(played[2 * i]) > kAmplitude / 2) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_NE(first, SIZE_MAX);
+  // Its last quarter period above half its amplitude is at most its end's fade from its end.
+  const auto heard = static_cast<double>(last - first);
+  EXPECT_GE(heard, kEnd_s * kRate_hz - DeviceFeed::kRamp_s * kRate_hz - 0.25 * kRate_hz / 1000);
+  EXPECT_LE(heard, kEnd_s * kRate_hz);
+  EXPECT_EQ(feed.dropouts(), 0u);
+  EXPECT_FALSE(feed.playing());
+}
+
 // The first sound of all is heard whole however late the device starts pulling (a sound server
 // can take a second to start its stream); the delay that leaves goes with the silence after it.
 TEST(DeviceFeedTest, TheFirstSoundIsHeardWholeAndItsDelayGoesAfterIt) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -54,6 +55,33 @@ TEST(SoundRenderThreadTest, RendersOnlyWhileTheGameSleepsAndSomethingSounds) {
   }
   EXPECT_EQ(thread.renders(), before);
   EXPECT_EQ(frames, frames_before);
+}
+
+// A sound that ends in the thread's render is followed at once by the silence after it, so that
+// the device's side knows it ended rather than ran dry; then the thread renders no more.
+TEST(SoundRenderThreadTest, ASoundThatEndsIsFollowedByTheSilenceAfterIt) {
+  hw::SystemClock clock;
+  hw::Machine machine(clock);
+  bool last_block_silent = false;
+  long blocks = 0;
+  machine.audio().set_output([&](std::span<const std::int16_t> s) {
+    last_block_silent = std::all_of(s.begin(), s.end(), [](std::int16_t v) { return v == 0; });
+    ++blocks;
+  });
+  testing::start_sound_transfer(machine, 400);  // 50 ms at 8000 Hz
+  SoundRenderThread thread(machine, 0.005);
+  {
+    SoundRenderThread::Release released(thread);
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_FALSE(machine.audio().sounding());
+  EXPECT_TRUE(last_block_silent) << "the sound's end was the last thing handed over";
+  const long after = blocks;
+  {
+    SoundRenderThread::Release released(thread);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(blocks, after);
 }
 
 // The benchmark's instrument times the game thread's holds, from taking the machine back to

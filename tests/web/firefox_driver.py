@@ -86,7 +86,11 @@ class Browser(PageDriver):
         self._next_id += 1
         self._socket.send(json.dumps({"id": self._next_id, "method": method, "params": params}))
         while True:
-            reply = json.loads(self._socket.receive())
+            try:
+                reply = json.loads(self._socket.receive())
+            except TimeoutError as error:
+                raise TimeoutError("Firefox did not answer %s (%s) in time" % (
+                    method, json.dumps(params)[:200])) from error
             if reply.get("id") == self._next_id:
                 if reply.get("type") == "error":
                     raise RuntimeError("%s: %s %s" % (method, reply.get("error"),

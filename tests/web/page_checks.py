@@ -637,9 +637,9 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
         print("sound the page keeps waiting in the world: at most %.0f ms 5 s after New Game (its"
               " target %.0f ms), %.0f ms at the end of the busy 20 s (target %.0f ms)"
               % (world_level, world_target, busy_level, busy_target))
-        checks.check(world_level <= KEPT_WAITING_BOUND_MS,
-                     "in the world the page keeps at most %d ms of sound waiting"
-                     % KEPT_WAITING_BOUND_MS, "%.0f ms" % world_level)
+        checks.check_bound(engine, "world-waiting", world_level <= KEPT_WAITING_BOUND_MS,
+                           "in the world the page keeps at most %d ms of sound waiting"
+                           % KEPT_WAITING_BOUND_MS, "%.0f ms" % world_level)
 
 
 # The DSP's rate for the game's samples: time constant 256 - 1000000 / 11025 (integer division),

@@ -42,6 +42,9 @@ class Browser(PageDriver):
                      " 80 ms in every 100 gets about 200 ms of sound to it every 200 ms",
         "new-game-latency": "its render bursts of up to 2048 frames keep its least target at"
                             " 70-76 ms, and entering the world's hold adds to it",
+        "world-waiting": "its render bursts of up to 2048 frames keep its least target at"
+                         " 70-76 ms, and the page's thread held while the world is entered adds"
+                         " to it (100-140 ms kept waiting)",
     }
 
     def __init__(self, width=960, height=720):

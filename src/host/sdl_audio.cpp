@@ -62,7 +62,8 @@ std::optional<double> pipewire_quantum_s() {
 }
 
 // The sound server behind SDL's driver, by name (empty: a device of its own). Through the
-// pulseaudio driver it is whatever answers PulseAudio's protocol, asked as the device opened.
+// pulseaudio driver it is whatever answers PulseAudio's protocol, asked on a connection of its own
+// (up to half a second), so only when it is to be said.
 std::string server_behind(const std::string& driver) {
   if (driver == "pulseaudio") {
     const auto name = pulse_server_name(500);
@@ -155,8 +156,6 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
       *audio->ring_, have.freq, FillTarget(budget.target_s, budget.most_late_s), budget.render_s);
   audio->gain_ = std::make_unique<GainRamp>(gain, have.freq);
   SDL_PauseAudioDevice(audio->device_, 0);
-  // Asked once the device plays: the question goes to the server on a connection of its own.
-  audio->server_ = server_behind(audio->driver_);
   return audio;
 }
 
@@ -228,9 +227,10 @@ double SdlAudio::latency_budget_s() const { return budget().total_s(); }
 std::string SdlAudio::describe() const {
   // What the device holds after a pull: a sound server's stream, a PipeWire graph's quantum, or
   // the device's own buffer.
-  const std::string holder = server_.empty()           ? "device"
-                             : driver_ == "pulseaudio" ? "sound server " + server_ + ", stream"
-                                                       : "sound server " + server_ + ", quantum";
+  const std::string server = server_behind(driver_);
+  const std::string holder = server.empty()            ? "device"
+                             : driver_ == "pulseaudio" ? "sound server " + server + ", stream"
+                                                       : "sound server " + server + ", quantum";
   char line[320];
   const Budget b = budget();
   std::snprintf(line, sizeof line,

@@ -125,7 +125,8 @@ class SdlAudio {
   double device_s() const { return device_s_; }
   // The most a sound should wait from its start in the machine to the speaker.
   double latency_budget_s() const;
-  // The device as opened: its rate, format and buffer, and the budget that follows (--verbose).
+  // The device as opened: its rate, format and buffer, the sound server behind it and the budget
+  // that follows (--verbose). The server is asked for its name: up to half a second.
   std::string describe() const;
 
   int buffer_frames() const { return buffer_frames_; }
@@ -147,7 +148,6 @@ class SdlAudio {
   double slack_s_ = kSlack_s;
   std::uint16_t device_format_ = 0;
   std::string driver_;
-  std::string server_;
   std::unique_ptr<AudioRing> ring_;
   std::unique_ptr<DeviceFeed> feed_;
   std::unique_ptr<GainRamp> gain_;  // after the feed, in the device's callback

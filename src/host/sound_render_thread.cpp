@@ -78,15 +78,16 @@ void SoundRenderThread::run() {
   SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
   const auto period = std::chrono::duration<double>(render_period_s_);
   std::unique_lock lock(machine_lock_);
-  // A sound that ends in this thread's render is followed by one render more: the silence after
-  // it, handed over at once, says that it ended (the device then plays it out to its last frame).
-  bool ended_here = false;
+  // A sound that ends, in this thread's render or the game thread's, is followed by one render
+  // more: the silence after it, handed over at once, says that it ended (the device then plays
+  // it out to its last frame).
+  bool sounded = false;  // as this thread last rendered
   while (!stop_) {
     const bool sounding = machine_.audio().sounding();
-    if (sounding || ended_here) {
+    if (sounding || sounded) {
       machine_.catch_up();
       ++renders_;
-      ended_here = sounding && !machine_.audio().sounding();
+      sounded = sounding;
       released_.wait_for(lock, period);
     } else {
       released_.wait(lock);

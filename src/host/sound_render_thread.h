@@ -13,8 +13,8 @@
 // slack. The lock makes the two threads take turns on the machine: they never touch it at the same
 // time.
 //
-// Nothing sounding (after one render more, for the silence after a sound that ended in its own
-// render), the thread sleeps until the game thread next lets go (a sound can only start
+// Nothing sounding (after one render more, for the silence after a sound that ended), the thread
+// sleeps until the game thread next lets go (a sound can only start
 // while the game runs); the silence in between is rendered by the game thread's own catch-up.
 
 #include <atomic>

@@ -44,9 +44,14 @@ TEST(SoundRenderThreadTest, RendersOnlyWhileTheGameSleepsAndSomethingSounds) {
   EXPECT_GT(static_cast<double>(frames), (now_s - 0.05) * hw::kAudioRate_hz);
   EXPECT_LE(static_cast<double>(frames), now_s * hw::kAudioRate_hz + 1);
 
-  // Nothing sounding: a sleep is only looked at, never rendered in.
+  // The sound stopped by the game thread: one render gives the silence after it...
   machine.ports().out(hw::kSbDefaultBase + hw::kSbDspResetPort, 1);
   machine.ports().out(hw::kSbDefaultBase + hw::kSbDspResetPort, 0);
+  {
+    SoundRenderThread::Release released(thread);
+    std::this_thread::sleep_for(100ms);
+  }
+  // ... and then, nothing sounding, a sleep is only looked at, never rendered in.
   const long before = thread.renders();
   const std::int64_t frames_before = frames;
   {
@@ -57,8 +62,9 @@ TEST(SoundRenderThreadTest, RendersOnlyWhileTheGameSleepsAndSomethingSounds) {
   EXPECT_EQ(frames, frames_before);
 }
 
-// A sound that ends in the thread's render is followed at once by the silence after it, so that
-// the device's side knows it ended rather than ran dry; then the thread renders no more.
+// A sound that ends, in the thread's render or in the game thread's, is followed at once by the
+// silence after it, so that the device's side knows it ended rather than ran dry; then the
+// thread renders no more.
 TEST(SoundRenderThreadTest, ASoundThatEndsIsFollowedByTheSilenceAfterIt) {
   hw::SystemClock clock;
   hw::Machine machine(clock);
@@ -75,6 +81,22 @@ TEST(SoundRenderThreadTest, ASoundThatEndsIsFollowedByTheSilenceAfterIt) {
     std::this_thread::sleep_for(200ms);
   }
   EXPECT_FALSE(machine.audio().sounding());
+  EXPECT_TRUE(last_block_silent) << "the sound's end was the last thing handed over";
+  // The same when the sound ends in the game thread's turn (here the game stops it).
+  machine.catch_up();  // the game thread's run: the sound starts now
+  testing::start_sound_transfer(machine, 400);
+  {
+    SoundRenderThread::Release released(thread);
+    std::this_thread::sleep_for(20ms);
+  }
+  machine.ports().out(hw::kSbDefaultBase + hw::kSbDspResetPort, 1);
+  machine.ports().out(hw::kSbDefaultBase + hw::kSbDspResetPort, 0);
+  EXPECT_FALSE(machine.audio().sounding());
+  EXPECT_FALSE(last_block_silent);
+  {
+    SoundRenderThread::Release released(thread);
+    std::this_thread::sleep_for(20ms);
+  }
   EXPECT_TRUE(last_block_silent) << "the sound's end was the last thing handed over";
   const long after = blocks;
   {

@@ -64,6 +64,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class QuietServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
     def handle_error(self, request, client_address):
         # A page left while the disc still comes drops its connection: not the server's fault.
         if not isinstance(sys.exc_info()[1], (ConnectionError, BrokenPipeError)):
@@ -71,11 +73,10 @@ class QuietServer(http.server.ThreadingHTTPServer):
 
 
 @contextlib.contextmanager
-def serve(folder, port=0):
-    """A static server for the folder on localhost (port 0: a free port); yields the base
-    address."""
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = QuietServer(("127.0.0.1", port), handler)
+def serve(folder, port=0, handler=QuietHandler):
+    """A static server for the folder on localhost (port 0: a free port), answering through
+    `handler` (a request handler class that serves a directory); yields the base address."""
+    server = QuietServer(("127.0.0.1", port), functools.partial(handler, directory=folder))
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:

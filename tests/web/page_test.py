@@ -20,11 +20,7 @@ by a server of the test's own on loopback that can be a slow link:
 usage: page_test.py --web BUILD_WEB"""
 
 import argparse
-import base64
-import contextlib
-import functools
 import http.server
-import io
 import os
 import shutil
 import subprocess
@@ -36,6 +32,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp_pipe  # noqa: E402
+import page_checks  # noqa: E402
 import worker_list  # noqa: E402
 from browser_test import Checks, file_packager, write_tone  # noqa: E402
 
@@ -108,26 +105,9 @@ class LinkHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class QuietServer(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        if not isinstance(sys.exc_info()[1], (ConnectionError, BrokenPipeError)):
-            super().handle_error(request, client_address)
-
-
-@contextlib.contextmanager
 def serve(folder, link, port=0):
     """The folder on loopback over the link (port 0: a free one); yields the base address."""
-    handler = type("Handler", (LinkHandler,), {"link": link})
-    server = QuietServer(("127.0.0.1", port), functools.partial(handler, directory=folder))
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield "http://127.0.0.1:%d/" % server.server_address[1]
-    finally:
-        server.shutdown()
-        server.server_close()
+    return page_checks.serve(folder, port, type("Handler", (LinkHandler,), {"link": link}))
 
 
 def address(base, **parameters):

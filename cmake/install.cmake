@@ -154,5 +154,6 @@ if(VEMKO_TESTS)
   # player's would; this build is not touched.
   add_test(NAME install.readme
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/readme_test.sh ${CMAKE_SOURCE_DIR})
-  set_tests_properties(install.readme PROPERTIES TIMEOUT 900)
+  # Among the longest: it starts first (see the browser tests' COST).
+  set_tests_properties(install.readme PROPERTIES TIMEOUT 900 COST 240)
 endif()

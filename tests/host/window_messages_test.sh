@@ -49,6 +49,10 @@ grey() {
 }
 # The mean difference of two grey pictures over the band the message takes, rows 200 to 235.
 band_difference() {
+  local f
+  for f in "$1" "$2"; do
+    [ "$(stat -c %s "$f")" = 76800 ] || fail "$f is no 320 x 240 picture ($(stat -c %s "$f") bytes)"
+  done
   python3 -c '
 import sys
 a, b = (open(name, "rb").read() for name in sys.argv[1:3])
@@ -76,7 +80,11 @@ awk -v d="$window_difference" 'BEGIN { exit !(d > 20) }' ||
 cmp -s caps/vemko-001.png caps/vemko-002.png ||
   fail "the screenshot taken while the message showed differs from the one before it"
 grey caps/vemko-002.png shot.grey
-grey run.mp4 last.grey -sseof -0.2
+# The video's last frame: its frames come as the picture changes, so the last may be a while
+# before its end.
+ffmpeg -loglevel error -y -i run.mp4 -vf scale=320:240:flags=neighbor -f rawvideo -pix_fmt gray \
+  frames.grey
+tail -c 76800 frames.grey >last.grey
 video_difference="$(band_difference shot.grey last.grey)"
 awk -v d="$video_difference" 'BEGIN { exit !(d < 4) }' ||
   fail "the video shows the message (difference $video_difference)"

@@ -41,6 +41,11 @@ set(vemko_data_dir ${CMAKE_INSTALL_DATADIR}/games/vemko)
 file(RELATIVE_PATH vemko_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/games/vemko)
 target_compile_definitions(vemko_run PRIVATE VEMKO_DATA_FROM_BIN="${vemko_data_from_bin}")
+# The video module in a folder of the program's own among the libraries, found the same way.
+set(vemko_module_dir ${CMAKE_INSTALL_LIBDIR}/vemko)
+file(RELATIVE_PATH vemko_module_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/vemko)
+target_compile_definitions(vemko_video PRIVATE VEMKO_VIDEO_MODULE_FROM_BIN="${vemko_module_from_bin}")
 
 # The icon in every size a desktop asks for, made from the demo's standing hero frame.
 add_executable(vemko-icon ${CMAKE_SOURCE_DIR}/packaging/make_icon.cpp)

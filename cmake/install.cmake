@@ -14,6 +14,8 @@
 # a prefix moved after installing.
 
 include(GNUInstallDirs)
+# Everything but the video module is the game's package (CPack below).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 
 # `cmake --install` and cpack install what the build made, and a build of the game alone
 # (./run.sh) makes neither vemko-tool nor the icons nor the manuals: installing builds them
@@ -109,12 +111,16 @@ add_custom_target(vemko_desktop_files ALL DEPENDS ${vemko_icons} ${vemko_manuals
 add_dependencies(vemko_desktop_files vemko_content)
 # Everything the install rules below take from the build.
 add_custom_target(vemko_installed_files)
-add_dependencies(vemko_installed_files vemko vemko-tool vemko_content vemko_desktop_files)
+add_dependencies(vemko_installed_files vemko vemko-video vemko-tool vemko_content
+                 vemko_desktop_files)
 
 configure_file(${CMAKE_SOURCE_DIR}/packaging/vemko.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS vemko vemko-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video module, with FFmpeg's libraries behind it, in a package of its own that the game's
+# recommends: a player who records no video can leave both out.
+install(TARGETS vemko-video LIBRARY DESTINATION ${vemko_module_dir} COMPONENT video)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/game/ DESTINATION ${vemko_data_dir}/game
         PATTERN .built EXCLUDE)
 # The compressed copy of the disc is the browser build's; the desktop plays the FLAC tracks.
@@ -129,6 +135,18 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTAL
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vemko)
+# Two packages: vemko (everything but the video module) and vemko-video (the module), each with
+# the libraries its own files link as its dependencies.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game video)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME vemko)
+set(CPACK_DEBIAN_VIDEO_PACKAGE_NAME vemko-video)
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS vemko-video)
+set(CPACK_DEBIAN_VIDEO_PACKAGE_DEPENDS "vemko (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_VIDEO_DESCRIPTION
+    "tile-world adventure: The Adventures of Vemko Brane Demo (video recording)\n"
+    "The video module of vemko: records the game as MP4, WebM or lossless\n"
+    "Matroska files, with FFmpeg's libraries.")
 set(CPACK_PACKAGE_VENDOR Quorlin)
 set(CPACK_PACKAGE_CONTACT "Vemko developers <${VEMKO_CONTACT_ADDRESS}>")
 # As Debian writes descriptions: a synopsis that does not start with an article, lines of at
@@ -142,6 +160,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_VIDEO_PACKAGE_SECTION games)
 # The libraries' packages, as the programs link them: SDL2, libpng, libsndfile, libsoxr, libcue.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

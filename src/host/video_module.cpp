@@ -46,7 +46,9 @@ Loaded load(const std::filesystem::path& program) {
     }
     return {module, ""};
   }
-  return {nullptr, "there is no video module (" + places.back().string() + ")" + advice};
+  std::string looked;
+  for (const auto& place : places) looked += (looked.empty() ? "" : " nor ") + place.string();
+  return {nullptr, "there is no video module (" + looked + ")" + advice};
 }
 
 }  // namespace

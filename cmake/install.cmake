@@ -43,10 +43,16 @@ set(vemko_data_dir ${CMAKE_INSTALL_DATADIR}/games/vemko)
 file(RELATIVE_PATH vemko_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/games/vemko)
 target_compile_definitions(vemko_run PRIVATE VEMKO_DATA_FROM_BIN="${vemko_data_from_bin}")
-# The video module in a folder of the program's own among the libraries, found the same way.
-set(vemko_module_dir ${CMAKE_INSTALL_LIBDIR}/vemko)
+# The video module in a folder of the program's own among the libraries, found the same way: in
+# the architecture's library folder wherever there is one (lib/x86_64-linux-gnu/vemko), as Debian
+# keeps a program's private modules, under any prefix.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(vemko_module_dir lib/${CMAKE_LIBRARY_ARCHITECTURE}/vemko)
+else()
+  set(vemko_module_dir ${CMAKE_INSTALL_LIBDIR}/vemko)
+endif()
 file(RELATIVE_PATH vemko_module_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_LIBDIR}/vemko)
+     ${CMAKE_INSTALL_PREFIX}/${vemko_module_dir})
 target_compile_definitions(vemko_video PRIVATE VEMKO_VIDEO_MODULE_FROM_BIN="${vemko_module_from_bin}")
 
 # The icon in every size a desktop asks for, made from the demo's standing hero frame.
@@ -132,6 +138,9 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 include(${CMAKE_SOURCE_DIR}/cmake/debian_copyright.cmake)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Every package carries its copyright file.
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vemko-video COMPONENT video)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vemko)
@@ -143,10 +152,6 @@ set(CPACK_DEBIAN_GAME_PACKAGE_NAME vemko)
 set(CPACK_DEBIAN_VIDEO_PACKAGE_NAME vemko-video)
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS vemko-video)
 set(CPACK_DEBIAN_VIDEO_PACKAGE_DEPENDS "vemko (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_VIDEO_DESCRIPTION
-    "tile-world adventure: The Adventures of Vemko Brane Demo (video recording)\n"
-    "The video module of vemko: records the game as MP4, WebM or lossless\n"
-    "Matroska files, with FFmpeg's libraries.")
 set(CPACK_PACKAGE_VENDOR Quorlin)
 set(CPACK_PACKAGE_CONTACT "Vemko developers <${VEMKO_CONTACT_ADDRESS}>")
 # As Debian writes descriptions: a synopsis that does not start with an article, lines of at
@@ -157,6 +162,12 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "to CD music. The DOS game runs on a small virtual PC of its own, in a window\n"
     "or headless with key scripts; vemko-tool converts its pictures, tiles,\n"
     "sprites and maps for people who make new content.")
+set(CPACK_DEBIAN_GAME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# (CPack gives each package the one synopsis above.)
+string(CONCAT CPACK_DEBIAN_VIDEO_DESCRIPTION
+    "The video module of vemko, which records the game in a window (F11) or\n"
+    "headless (--video-out) as MP4, WebM or lossless Matroska files, through\n"
+    "FFmpeg's libraries. Without it the game plays as ever, without videos.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

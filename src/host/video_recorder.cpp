@@ -71,11 +71,11 @@ std::unique_ptr<VideoRecorder> VideoRecorder::open(const std::filesystem::path& 
   return std::make_unique<VideoRecorder>(std::move(s));
 }
 
-void VideoRecorder::fail(const std::string& what, int code) {
+void VideoRecorder::fail(const std::string& what) {
   if (!error_.empty()) return;
-  const char* said = code < 0 ? state_->module->failure(state_->encoder) : "";
-  error_ = said && *said
-               ? said
+  const char* said = state_->module->failure(state_->encoder);
+  error_ = said != nullptr && *said != '\0'
+               ? std::string(said)
                : "cannot write the video output " + state_->path.string() + " (" + what + ")";
 }
 
@@ -104,11 +104,11 @@ void VideoRecorder::convert(const IndexedFrame& frame) {
                                   rect.y,
                                   rect.width,
                                   rect.height};
-  if (state_->module->convert(state_->encoder, &picture) != 0) fail("the picture", -1);
+  if (state_->module->convert(state_->encoder, &picture) != 0) fail("the picture");
 }
 
 void VideoRecorder::send(std::int64_t index) {
-  if (state_->module->send(state_->encoder, index) != 0) return fail("the picture", -1);
+  if (state_->module->send(state_->encoder, index) != 0) return fail("the picture");
   ++frames_written_;
 }
 
@@ -146,13 +146,13 @@ void VideoRecorder::audio(std::span<const std::int16_t> stereo) {
   if (stereo.size() < hw::kAudioChannels) return;
   if (state_->module->audio(state_->encoder, stereo.data(), stereo.size() / hw::kAudioChannels) !=
       0)
-    fail("the sound", -1);
+    fail("the sound");
 }
 
 std::optional<std::string> VideoRecorder::finish() {
   if (finished_) return failed() ? std::optional(error_) : std::nullopt;
   finished_ = true;
-  if (state_->module->finish(state_->encoder) != 0) fail("the end of the file", -1);
+  if (state_->module->finish(state_->encoder) != 0) fail("the end of the file");
   // A file with no picture plays in no player: it is not left behind as if it were a video.
   if (!failed() && frames_written_ == 0) {
     std::error_code ec;

@@ -405,6 +405,7 @@ TEST_F(VideoOutNameTest, ARunThatTookNoTimeLeavesNoFileAndSaysSo) {
   } kCases[] = {
       {{"--video-out", "still.mp4"}, "still.mp4"},
       {{"--video-out", "still.webm"}, "still.webm"},
+      {{"--video-out", "still.mkv"}, "still.mkv"},
       {{"--audio-out", "still.wav"}, "still.wav"},
   };
   for (const auto& c : kCases) {
@@ -420,7 +421,7 @@ TEST_F(VideoOutNameTest, ARunThatTookNoTimeLeavesNoFileAndSaysSo) {
 }
 
 TEST_F(VideoOutNameTest, ADiskThatIsFullFromTheStartEndsTheRunWithOneLine) {
-  for (const char* name : {"full.mp4", "full.webm"}) {
+  for (const char* name : {"full.mp4", "full.webm", "full.mkv"}) {
     fs::create_symlink("/dev/full", dir.path() / name);
     const testing::ProgramRun result = run({"--video-out", name});
     EXPECT_NE(result.status, 0) << name;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What --video-out costs a headless run, per second of video: plays the video test's key script
 # (tests/host/video_run.keys: logo to closing screen, 20 s of virtual time, graphics and text
-# mode) without a video, then with an .mp4 and with a .webm, and gives for each the wall time
+# mode) without a video, then with an .mp4, a .webm and a lossless .mkv, and gives for each the wall time
 # and the CPU time (user + system, all threads) that the video added, divided by the video's
 # length. The display's own rate (70 Hz).
 # Usage: bench/video_out.sh [BUILD_DIR]   (default: build)
@@ -24,7 +24,7 @@ measure() {
 
 read -r base_wall base_cpu < <(measure)
 printf 'without a video: %.2f s wall, %.2f s CPU\n' "$base_wall" "$base_cpu"
-for kind in mp4 webm; do
+for kind in mp4 webm mkv; do
   read -r wall cpu < <(measure --video-out "$work/run.$kind")
   size=$(stat -c %s "$work/run.$kind")
   awk -v k="$kind" -v w="$wall" -v c="$cpu" -v bw="$base_wall" -v bc="$base_cpu" -v v=$video_s \

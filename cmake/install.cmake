@@ -14,6 +14,8 @@
 # a prefix moved after installing.
 
 include(GNUInstallDirs)
+# Everything but the video module is the game's package (CPack below).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 
 # `cmake --install` and cpack install what the build made, and a build of the game alone
 # (./run.sh) makes neither vemko-tool nor the icons nor the manuals: installing builds them
@@ -41,6 +43,17 @@ set(vemko_data_dir ${CMAKE_INSTALL_DATADIR}/games/vemko)
 file(RELATIVE_PATH vemko_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/games/vemko)
 target_compile_definitions(vemko_run PRIVATE VEMKO_DATA_FROM_BIN="${vemko_data_from_bin}")
+# The video module in a folder of the program's own among the libraries, found the same way: in
+# the architecture's library folder wherever there is one (lib/x86_64-linux-gnu/vemko), as Debian
+# keeps a program's private modules, under any prefix.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(vemko_module_dir lib/${CMAKE_LIBRARY_ARCHITECTURE}/vemko)
+else()
+  set(vemko_module_dir ${CMAKE_INSTALL_LIBDIR}/vemko)
+endif()
+file(RELATIVE_PATH vemko_module_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${vemko_module_dir})
+target_compile_definitions(vemko_video PRIVATE VEMKO_VIDEO_MODULE_FROM_BIN="${vemko_module_from_bin}")
 
 # The icon in every size a desktop asks for, made from the demo's standing hero frame.
 add_executable(vemko-icon ${CMAKE_SOURCE_DIR}/packaging/make_icon.cpp)
@@ -104,12 +117,16 @@ add_custom_target(vemko_desktop_files ALL DEPENDS ${vemko_icons} ${vemko_manuals
 add_dependencies(vemko_desktop_files vemko_content)
 # Everything the install rules below take from the build.
 add_custom_target(vemko_installed_files)
-add_dependencies(vemko_installed_files vemko vemko-tool vemko_content vemko_desktop_files)
+add_dependencies(vemko_installed_files vemko vemko-video vemko-tool vemko_content
+                 vemko_desktop_files)
 
 configure_file(${CMAKE_SOURCE_DIR}/packaging/vemko.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS vemko vemko-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video module, with FFmpeg's libraries behind it, in a package of its own that the game's
+# recommends: a player who records no video can leave both out.
+install(TARGETS vemko-video LIBRARY DESTINATION ${vemko_module_dir} COMPONENT video)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/game/ DESTINATION ${vemko_data_dir}/game
         PATTERN .built EXCLUDE)
 # The compressed copy of the disc is the browser build's; the desktop plays the FLAC tracks.
@@ -121,9 +138,20 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEMKO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 include(${CMAKE_SOURCE_DIR}/cmake/debian_copyright.cmake)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Every package carries its copyright file.
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vemko-video COMPONENT video)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vemko)
+# Two packages: vemko (everything but the video module) and vemko-video (the module), each with
+# the libraries its own files link as its dependencies.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game video)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME vemko)
+set(CPACK_DEBIAN_VIDEO_PACKAGE_NAME vemko-video)
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS vemko-video)
+set(CPACK_DEBIAN_VIDEO_PACKAGE_DEPENDS "vemko (= ${PROJECT_VERSION})")
 set(CPACK_PACKAGE_VENDOR Quorlin)
 set(CPACK_PACKAGE_CONTACT "Vemko developers <${VEMKO_CONTACT_ADDRESS}>")
 # As Debian writes descriptions: a synopsis that does not start with an article, lines of at
@@ -134,9 +162,17 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "to CD music. The DOS game runs on a small virtual PC of its own, in a window\n"
     "or headless with key scripts; vemko-tool converts its pictures, tiles,\n"
     "sprites and maps for people who make new content.")
+set(CPACK_DEBIAN_GAME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# (CPack gives each package the one synopsis above.)
+string(CONCAT CPACK_DEBIAN_VIDEO_DESCRIPTION
+    "The video module of vemko, which records the game in a window (F11) or\n"
+    "headless (--video-out) as MP4, WebM or lossless Matroska files, through\n"
+    "FFmpeg's libraries. Without it the game plays as ever, without videos.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_VIDEO_PACKAGE_SECTION games)
 # The libraries' packages, as the programs link them: SDL2, libpng, libsndfile, libsoxr, libcue.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

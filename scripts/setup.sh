@@ -13,8 +13,9 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 
 # libpulse-dev: the window tells PulseAudio from PipeWire's pipewire-pulse by asking the server.
+# FFmpeg's libav*-dev: the video module (vemko-video.so), which the program loads for a video.
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev libcue-dev libsndfile1-dev libogg-dev
-          libglib2.0-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
+          libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
           libavutil-dev libpulse-dev "$@")
 # xdotool and GNU time for the window benchmarks; Emscripten, headless Chromium and Pillow for the
 # browser build and its test; clang, its sanitizer runtimes and libFuzzer, and llvm's symbolizer
@@ -57,7 +58,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 configure=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
-targets=(--target vemko vemko_content)
+targets=(--target vemko vemko-video vemko_content)
 if [ $with_tests = 1 ]; then
   configure+=(-DVEMKO_TESTS=ON -DVEMKO_BENCHMARKS=ON -DVEMKO_WERROR="${VEMKO_WERROR:-OFF}")
   targets=()

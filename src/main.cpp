@@ -26,6 +26,7 @@
 #include "host/trace_writer.h"
 #include "host/user_folders.h"
 #include "host/video_format.h"
+#include "host/video_module.h"
 #include "host/video_recorder.h"
 #include "host/wav_capture.h"
 #include "host/window_state.h"
@@ -233,7 +234,12 @@ int run_game(const host::HostOptions& options) {
     for (const std::string& notice : start_notices) window->show_message(notice);
     if (disc_missing) window->show_message("No music disc: the game plays without its music");
     if (options.video_out) {
-      if (const auto refused = window->record(*options.video_out)) {
+      // Without the video module the window plays on, and says there is no video.
+      std::string no_module;
+      if (!host::video_module(no_module)) {
+        std::cerr << "vemko: " << no_module << "\n";
+        window->show_message("No video module: this run is not recorded");
+      } else if (const auto refused = window->record(*options.video_out)) {
         std::cerr << "vemko: " << *refused << "\n";
         return 2;
       }

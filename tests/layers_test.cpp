@@ -243,6 +243,31 @@ TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
   }
 }
 
+// FFmpeg is loaded only for a video: its headers belong to the video module's folder alone, which
+// in turn uses nothing of the program but the table both sides share.
+TEST(LayersTest, OnlyTheVideoModuleIncludesFfmpegAndItIncludesOnlyItsOwnFolder) {
+  int ffmpeg_includes = 0;
+  for (const std::string& file : all_sources()) {
+    const bool in_module = file.rfind("host/video_module/", 0) == 0;
+    const std::string text = source_text(file);
+    std::istringstream lines(text);
+    const std::regex include_line(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include_line)) continue;
+      const std::string target = m[1];
+      const bool ffmpeg = starts_with_any(target, {"libav", "libsw", "libpostproc"});
+      ffmpeg_includes += ffmpeg;
+      if (!in_module) {
+        EXPECT_FALSE(ffmpeg) << file << " includes " << target;
+      } else if (target.find('/') != std::string::npos && !ffmpeg) {
+        EXPECT_EQ(target.rfind("host/video_module/", 0), 0u) << file << " includes " << target;
+      }
+    }
+  }
+  EXPECT_GT(ffmpeg_includes, 0) << "no source includes FFmpeg: the module moved?";
+}
+
 TEST(LayersTest, TheRunSitsAboveTheGameAndTheHostsAndOnlyTheEntriesIncludeIt) {
   // run/ serves both builds: it knows the host's interface, never the window or the page.
   for (const auto& inc : includes_in("run")) {

@@ -101,15 +101,15 @@ const std::array kOptions =
                             return std::string();
                           },
                           InSettingsFile::kNo},
-        CommandLineOption{
-            "--video-out", "FILE",
-            "write the picture and the sound as a video: FILE.mp4 (H.264 and AAC) or "
-            "FILE.webm (VP9 and Opus) (headless: in virtual time, faster than real time)",
-            [](HostOptions& o, const std::string& v) {
-              o.video_out = v;
-              return std::string();
-            },
-            InSettingsFile::kNo},
+        CommandLineOption{"--video-out", "FILE",
+                          "write the picture and the sound as a video: FILE.mp4 (H.264 and AAC), "
+                          "FILE.webm (VP9 and Opus) or FILE.mkv (lossless: H.264 in RGB and FLAC) "
+                          "(headless: in virtual time, faster than real time)",
+                          [](HostOptions& o, const std::string& v) {
+                            o.video_out = v;
+                            return std::string();
+                          },
+                          InSettingsFile::kNo},
         CommandLineOption{
             "--video-fps", "N",
             "the video's frames a second: 60 or 30 (default: the display's own, about 70)",

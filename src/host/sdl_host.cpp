@@ -14,6 +14,7 @@
 #include "host/process_start.h"
 #include "host/run_stop.h"
 #include "host/screenshot.h"
+#include "host/video_module.h"
 #include "host/wake_rule.h"
 
 namespace vemko::host {
@@ -293,6 +294,10 @@ void SdlHost::toggle_recording(double now_s) {
       std::cerr << "vemko: video saved as " << path.string() << "\n";
       show_message("Video saved: " + path.filename().string(), MessageTopic::kCapture);
     }
+  } else if (std::string no_module; !video_module(no_module)) {
+    // No folder is made for a video that cannot be recorded.
+    std::cerr << "vemko: " << no_module << "\n";
+    show_message("No video module: a video cannot be recorded", MessageTopic::kCapture);
   } else if (const auto path = capture_path("mp4")) {
     if (const auto error = recording_.start(*path, now_s)) {
       std::cerr << "vemko: " << *error << "\n";

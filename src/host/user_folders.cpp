@@ -1,8 +1,8 @@
 #include "host/user_folders.h"
 
-#include <glib.h>
-
 #include <system_error>
+
+#include "host/xdg_dirs.h"
 
 namespace vemko::host {
 
@@ -11,36 +11,34 @@ namespace {
 constexpr const char* kProgramFolder = "vemko";
 
 // One of the desktop's user directories, when it is named, there, and not the home folder.
-std::optional<std::filesystem::path> user_directory(GUserDirectory which) {
-  const char* named = g_get_user_special_dir(which);
-  if (named == nullptr) return std::nullopt;
+std::optional<std::filesystem::path> user_directory(std::string_view key) {
+  const auto named = user_directory_named(key);
+  if (!named) return std::nullopt;
   std::error_code ec;
-  const std::filesystem::path folder(named);
+  const std::filesystem::path folder(*named);
   if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
-  if (std::filesystem::equivalent(folder, g_get_home_dir(), ec)) return std::nullopt;
+  if (std::filesystem::equivalent(folder, home_folder(), ec)) return std::nullopt;
   return folder;
 }
 
 }  // namespace
 
 std::filesystem::path config_folder() {
-  return std::filesystem::path(g_get_user_config_dir()) / kProgramFolder;
+  return std::filesystem::path(base_directory("XDG_CONFIG_HOME", ".config")) / kProgramFolder;
 }
 
 std::filesystem::path state_folder() {
-  return std::filesystem::path(g_get_user_state_dir()) / kProgramFolder;
+  return std::filesystem::path(base_directory("XDG_STATE_HOME", ".local/state")) / kProgramFolder;
 }
 
 std::filesystem::path data_folder() {
-  return std::filesystem::path(g_get_user_data_dir()) / kProgramFolder;
+  return std::filesystem::path(base_directory("XDG_DATA_HOME", ".local/share")) / kProgramFolder;
 }
 
 std::optional<std::filesystem::path> pictures_folder() {
-  return user_directory(G_USER_DIRECTORY_PICTURES);
+  return user_directory("XDG_PICTURES_DIR");
 }
 
-std::optional<std::filesystem::path> videos_folder() {
-  return user_directory(G_USER_DIRECTORY_VIDEOS);
-}
+std::optional<std::filesystem::path> videos_folder() { return user_directory("XDG_VIDEOS_DIR"); }
 
 }  // namespace vemko::host

@@ -3,7 +3,7 @@
 // base directories ($XDG_CONFIG_HOME and the rest, each with its default under the home folder)
 // and the user directories of user-dirs.dirs (the pictures and videos folders in the player's
 // language).
-// GLib finds them, as every desktop program does; it reads the environment once a process.
+// They are found by GLib's rules (host/xdg_dirs.h), as every desktop program finds them.
 
 #include <filesystem>
 #include <optional>

@@ -13,9 +13,12 @@ struct VideoFormat {
   std::string_view container;    // the muxer's name
   std::string_view video_codec;  // the encoder's name
   std::string_view audio_codec;
+  // Every pixel and every sample kept as it is, for players who archive their runs.
+  bool lossless = false;
 };
 
-// .mp4: H.264 and AAC; .webm: VP9 and Opus; nothing for any other extension.
+// .mp4: H.264 and AAC; .webm: VP9 and Opus; .mkv: H.264's lossless coding of RGB and FLAC;
+// nothing for any other extension.
 std::optional<VideoFormat> video_format_for(const std::filesystem::path& path);
 
 // Why a file of that name cannot be a video, one line for standard error.

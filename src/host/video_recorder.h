@@ -1,11 +1,14 @@
 #pragma once
-// A run as a video file (--video-out), written with FFmpeg's libraries: the display's picture
-// at every frame moment of the run's clock, and the audio mixer's output beside it, both timed
-// from switch-on, so that they stay in step however the run's time passes.
+// A run as a video file (--video-out), written through the video module (host/video_module.h),
+// which alone uses FFmpeg's libraries: the display's picture at every frame moment of the run's
+// clock, and the audio mixer's output beside it, both timed from switch-on, so that they stay in
+// step however the run's time passes.
 //
 // The picture as the window shows it: enlarged by a whole factor, pixel for pixel, to at least
 // kVideoMinLines lines, then brought to the 4:3 frame by the window's rule (host/window_layout.h),
 // with no border. Graphics mode fills the frame exactly across (5 x 320); text mode the same way.
+// A lossless video (.mkv) takes each pixel of the frame from the display pixel under its centre
+// instead, with no filtering, so that the display's picture is all in it, exactly.
 
 #include <cstdint>
 #include <filesystem>
@@ -69,7 +72,8 @@ class VideoRecorder {
   void convert(const IndexedFrame& frame);
   // Gives the encoder its picture as frame `index`.
   void send(std::int64_t index);
-  void fail(const std::string& what, int code);
+  // Keeps the module's line on what went wrong, or one naming `what` when it gave none.
+  void fail(const std::string& what);
 
   std::unique_ptr<State> state_;
   std::int64_t next_frame_ = 0;  // frames_until()'s next frame

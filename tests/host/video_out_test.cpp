@@ -1,28 +1,32 @@
 // --video-out in a headless run, read back with FFmpeg's own tools (ffprobe, ffmpeg): a key script
 // from the logo to the closing screen gives one 4:3 video stream and one audio stream, as long
 // as the WAV of the same run, whose frames at the shots' moments are the shots, enlarged; written
-// faster than it plays. A name it cannot write is refused before the run, and a disk that fills
-// up while it writes ends the run with one line.
+// faster than it plays. A .mkv keeps every pixel and every sample exactly. A name it cannot write
+// is refused before the run, and a disk that fills up while it writes ends the run with one line.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "hardware/clock.h"
 #include "hardware/machine.h"
 #include "host/png_reader.h"
+#include "host/video_recorder.h"
 #include "host/video_thread.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -174,6 +178,168 @@ TEST_P(VideoOutTest, AScriptedRunIsAVideoOfItsPicturesAndSoundMadeFasterThanItPl
 
 INSTANTIATE_TEST_SUITE_P(Containers, VideoOutTest, ::testing::Values("mp4", "webm"));
 
+// The pixels of a decoded frame (8-bit RGB, width * height * 3 bytes) that are not the colour of
+// the display pixel under their centre, the display `w` x `h` filling the whole frame; the
+// display's colour of a pixel is `colour(x, y)`.
+template <typename Colour>
+std::int64_t pixels_not_shown(const std::string& rgb, int width, int height, std::uint32_t w,
+                              std::uint32_t h, Colour colour) {
+  if (rgb.size() != std::size_t(width) * height * 3) return -1;
+  std::int64_t wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto sy = std::uint32_t((2 * std::uint64_t(y) + 1) * h / (2 * std::uint64_t(height)));
+    for (int x = 0; x < width; ++x) {
+      const auto sx = std::uint32_t((2 * std::uint64_t(x) + 1) * w / (2 * std::uint64_t(width)));
+      const std::array<std::uint8_t, 3> want = colour(sx, sy);
+      const char* got = rgb.data() + (std::size_t(y) * width + x) * 3;
+      wrong += std::uint8_t(got[0]) != want[0] || std::uint8_t(got[1]) != want[1] ||
+               std::uint8_t(got[2]) != want[2];
+    }
+  }
+  return wrong;
+}
+
+// Every frame of a video as it was written (no frame repeated or left out), 8-bit RGB.
+std::string every_frame(const fs::path& video) {
+  return output_of("ffmpeg -v error -i '" + video.string() +
+                   "' -fps_mode passthrough -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+}
+
+// The sound of a video as 16-bit interleaved samples.
+std::vector<std::int16_t> decoded_sound(const fs::path& video) {
+  const std::string bytes = output_of("ffmpeg -v error -i '" + video.string() +
+                                      "' -vn -f s16le -acodec pcm_s16le - 2>/dev/null");
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// Where two runs of samples first differ, said for a failure; empty when they are the same.
+std::string sound_difference(const std::vector<std::int16_t>& got,
+                             const std::vector<std::int16_t>& want) {
+  const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  if (g == got.end() && w == want.end()) return "";
+  return std::to_string(got.size()) + " samples against " + std::to_string(want.size()) +
+         ", first different at " + std::to_string(g - got.begin());
+}
+
+std::vector<std::int16_t> wav_samples(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  std::vector<std::int16_t> samples(std::size_t(info.frames) * info.channels);
+  samples.resize(std::size_t(sf_read_short(file, samples.data(), sf_count_t(samples.size()))));
+  sf_close(file);
+  return samples;
+}
+
+// Pictures of every palette colour, in both modes' sizes, with the palette changed between them,
+// and sound of every kind of sample (noise over the whole range, silence, the extremes), given to
+// the recorder as the window's thread gives them: each frame read back is its picture exactly,
+// and the sound is its samples exactly.
+TEST(VideoOutLosslessTest, EveryPaletteColourAndEverySampleIsReadBackAsItWasGiven) {
+  testing::TempDir dir;
+  const fs::path path = dir.path() / "kept.mkv";
+  std::string error;
+  auto recorder = host::VideoRecorder::open(path, 30, error);
+  ASSERT_TRUE(recorder) << error;
+
+  std::vector<host::IndexedFrame> frames;
+  for (const int variant : {0, 1, 2, 3}) {
+    host::IndexedFrame frame;
+    const bool text = variant == 2;
+    frame.width = text ? 720 : 320;
+    frame.height = text ? 400 : 200;
+    frame.palette_size = text ? 16 : 256;
+    // Distinct colours, the red, green and blue of each index all different from its neighbours.
+    for (int i = 0; i < 256; ++i)
+      frame.palette[i] = {std::uint8_t(i ^ (variant * 85)), std::uint8_t(255 - i),
+                          std::uint8_t((i * 37 + variant * 11) & 255)};
+    frame.pixels.resize(std::size_t(frame.width) * frame.height);
+    // Every index in every row, shifted from row to row, so that neighbours always differ.
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x)
+        frame.pixels[std::size_t(y) * frame.width + x] =
+            std::uint8_t((x + 3 * y + variant * 5) % frame.palette_size);
+    frames.push_back(frame);
+  }
+  std::vector<std::int16_t> sound;
+  std::uint32_t seed = 12345;
+  for (int n = 0; n < 44100 * 2; ++n) {
+    seed = seed * 1664525u + 1013904223u;
+    const int part = n / 22050;  // noise, silence, the extremes, a slow ramp
+    sound.push_back(part == 0   ? std::int16_t(seed >> 16)
+                    : part == 1 ? std::int16_t(0)
+                    : part == 2 ? std::int16_t(n % 2 ? 32767 : -32768)
+                                : std::int16_t(n - 3 * 22050 - 16000));
+  }
+  // Two frames of each picture, the sound in blocks of the window's size between them.
+  // Whole left, right frames in each block; the last block takes the rest.
+  const std::size_t block = sound.size() / (2 * frames.size()) / 2 * 2;
+  for (std::size_t n = 0; n < 2 * frames.size(); ++n) {
+    recorder->picture(frames[n / 2], std::int64_t(n));
+    recorder->audio(std::span(sound).subspan(
+        n * block, n + 1 == 2 * frames.size() ? sound.size() - n * block : block));
+  }
+  ASSERT_EQ(recorder->finish(), std::nullopt);
+
+  EXPECT_EQ(probe(path, "-select_streams v -show_entries stream=display_aspect_ratio"), "4:3\n");
+  const std::string decoded = every_frame(path);
+  const std::size_t frame_bytes = std::size_t(host::kVideoWidth) * host::kVideoHeight * 3;
+  ASSERT_EQ(decoded.size(), 2 * frames.size() * frame_bytes);
+  for (std::size_t n = 0; n < 2 * frames.size(); ++n) {
+    const host::IndexedFrame& frame = frames[n / 2];
+    EXPECT_EQ(pixels_not_shown(decoded.substr(n * frame_bytes, frame_bytes), host::kVideoWidth,
+                               host::kVideoHeight, frame.width, frame.height,
+                               [&frame](std::uint32_t x, std::uint32_t y) {
+                                 return frame.palette[frame.pixels[y * frame.width + x]];
+                               }),
+              0)
+        << "frame " << n;
+  }
+  EXPECT_EQ(sound_difference(decoded_sound(path), sound), "");
+}
+
+// A key script's run from the logo to the closing screen as a .mkv: the frames at the shots'
+// moments are the shots exactly, and the sound is the --audio-out WAV of the same run, sample for
+// sample.
+TEST_F(VideoOutNameTest, ALosslessVideoHoldsTheShotsAndTheWavExactly) {
+  const testing::ProgramRun result = run({"--video-out", "run.mkv", "--audio-out", "run.wav"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const fs::path video = dir.path() / "run.mkv";
+  EXPECT_EQ(probe(video, "-select_streams v -show_entries stream=display_aspect_ratio"), "4:3\n");
+  EXPECT_EQ(probe(video, "-select_streams a -show_entries stream=codec_name"), "flac\n");
+  const int width = std::stoi(probe(video, "-select_streams v -show_entries stream=width"));
+  const int height = std::stoi(probe(video, "-select_streams v -show_entries stream=height"));
+
+  std::string select;
+  for (const Shot& shot : kShots)
+    select += (select.empty() ? "" : "+") + std::string("eq(n\\,") +
+              std::to_string(std::int64_t(std::ceil(shot.moment_s * kDisplayHz))) + ")";
+  const std::string rgb =
+      output_of("ffmpeg -v error -i '" + video.string() + "' -vf 'select=" + select +
+                "' -fps_mode passthrough -f rawvideo -pix_fmt rgb24 - "
+                "2>/dev/null");
+  const std::size_t frame_bytes = std::size_t(width) * height * 3;
+  ASSERT_EQ(rgb.size(), std::size(kShots) * frame_bytes);
+  for (std::size_t i = 0; i < std::size(kShots); ++i) {
+    const auto png =
+        testing::read_png(dir.path() / "shots" / (std::string(kShots[i].name) + ".png"));
+    ASSERT_TRUE(png) << kShots[i].name;
+    EXPECT_EQ(pixels_not_shown(rgb.substr(i * frame_bytes, frame_bytes), width, height, png->width,
+                               png->height,
+                               [&png](std::uint32_t x, std::uint32_t y) {
+                                 return png->palette[png->pixels[y * png->width + x]];
+                               }),
+              0)
+        << kShots[i].name;
+  }
+  const std::vector<std::int16_t> wav = wav_samples(dir.path() / "run.wav");
+  ASSERT_FALSE(wav.empty());
+  EXPECT_EQ(sound_difference(decoded_sound(video), wav), "");
+}
+
 // The logo left alone for half a minute shakes, one displacement a display frame: at 30 frames a
 // second, the video has a frame for every moment of the long wait (the logo, as it stands) and of
 // the shake, where each frame moves, and the frame at a shot's moment is that shot.
@@ -239,6 +405,7 @@ TEST_F(VideoOutNameTest, ARunThatTookNoTimeLeavesNoFileAndSaysSo) {
   } kCases[] = {
       {{"--video-out", "still.mp4"}, "still.mp4"},
       {{"--video-out", "still.webm"}, "still.webm"},
+      {{"--video-out", "still.mkv"}, "still.mkv"},
       {{"--audio-out", "still.wav"}, "still.wav"},
   };
   for (const auto& c : kCases) {
@@ -254,7 +421,7 @@ TEST_F(VideoOutNameTest, ARunThatTookNoTimeLeavesNoFileAndSaysSo) {
 }
 
 TEST_F(VideoOutNameTest, ADiskThatIsFullFromTheStartEndsTheRunWithOneLine) {
-  for (const char* name : {"full.mp4", "full.webm"}) {
+  for (const char* name : {"full.mp4", "full.webm", "full.mkv"}) {
     fs::create_symlink("/dev/full", dir.path() / name);
     const testing::ProgramRun result = run({"--video-out", name});
     EXPECT_NE(result.status, 0) << name;

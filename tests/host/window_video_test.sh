@@ -3,6 +3,9 @@
 # (xdotool): the first press starts a video in the captures folder and marks the window's
 # title, the second ends it, with a line on standard error for each; ffprobe reads the file as
 # one 4:3 video stream and one audio stream, about as long as the time between the presses.
+# FFmpeg's libraries (the video module) are loaded at the first press, not before, and GLib never
+# without them. A copy of the program without its module, given --video-out, says at the start and
+# at F11 that there is no video module, writes nothing, and plays on.
 # Usage: tests/host/window_video_test.sh BUILD_DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,8 +24,12 @@ window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
 [ -n "$window" ] || fail "vemko's window did not appear"
 xdotool windowfocus --sync "$window"
 sleep 1
+if grep -E 'libav|libsw|vemko-video|libglib' "/proc/$pid/maps" >/dev/null; then
+  fail "the window loaded FFmpeg or GLib before a video was asked for"
+fi
 xdotool key F11
 sleep 0.5
+grep -q 'vemko-video.so' "/proc/$pid/maps" || fail "F11 did not load the video module"
 case "$(xdotool getwindowname "$window")" in
   "[recording] "*) ;;
   *) fail "the title has no mark while recording: $(xdotool getwindowname "$window")" ;;
@@ -49,3 +56,23 @@ seconds="$(ffprobe -v error -select_streams v -show_entries stream=duration -of 
 # 3 s between the presses, less what xdotool's own start took.
 awk -v s="$seconds" 'BEGIN { exit !(s > 2.5 && s < 4.5) }' || fail "the video lasts $seconds s"
 echo "window video: $seconds s"
+
+mkdir "$work/bin"
+cp "$build/vemko" "$work/bin/vemko"
+"$work/bin/vemko" --no-config --captures "$work/none" --root "$build/game" --scale 2 \
+  --video-out "$work/none.mp4" </dev/null >out 2>err &
+pid=$!
+exit_pids+=("$pid")
+window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
+[ -n "$window" ] || fail "the copy's window did not appear"
+xdotool windowfocus --sync "$window"
+sleep 1
+xdotool key F11
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "the copy without its module ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+[ "$(grep -c '^vemko: there is no video module (' err)" = 2 ] ||
+  fail "not one line at the start and one at F11 for the missing module"
+[ ! -e "$work/none.mp4" ] && [ ! -e "$work/none" ] || fail "a video or its folder was made"
+echo "window without its video module: said twice, played on"

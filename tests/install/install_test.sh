@@ -53,3 +53,13 @@ grep -q '^mscdex 1510 .* block=0A 01 02 ' trace.txt || {
   echo "the installed demo disc was not in the drive" >&2
   exit 1
 }
+
+# The video module is installed in the program's own library folder, and the moved program finds
+# it there: a run with a video writes it.
+modules=("$prefix"/lib/*/vemko/vemko-video.so "$prefix"/lib*/vemko/vemko-video.so)
+found=""
+for module in "${modules[@]}"; do [ -f "$module" ] && found="$module"; done
+[ -n "$found" ] || { echo "not installed: the video module" >&2; exit 1; }
+printf 'wait 1\nshot logo\n' >video.keys
+"$prefix/bin/vemko" --keys video.keys --shots shots --video-out run.mp4 2>err.txt || true
+[ -s run.mp4 ] || { echo "the installed vemko wrote no video:" >&2; cat err.txt >&2; exit 1; }

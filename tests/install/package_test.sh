@@ -52,6 +52,26 @@ lintian --fail-on error,warning --suppress-tags "$(paste -sd, <<<"$allowed")" "$
 
 dpkg-deb -x "$deb" "$tmp/root"
 
+# The video module in a package of its own, which the game's recommends; FFmpeg's libraries are
+# the module package's dependencies, not the game's.
+video_debs=("$tmp"/out/vemko-video_*.deb)
+video_deb="${video_debs[0]}"
+[ -f "$video_deb" ] || { echo "cpack made no vemko-video_*.deb" >&2; exit 1; }
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *vemko-video* ]] || {
+  echo "the game does not recommend vemko-video" >&2
+  exit 1
+}
+[[ "$depends" != *libavcodec* ]] || { echo "the game depends on FFmpeg: $depends" >&2; exit 1; }
+video_depends="$(dpkg-deb -f "$video_deb" Depends)"
+for library in libavcodec libavformat "vemko (="; do
+  [[ "$video_depends" == *"$library"* ]] || {
+    echo "vemko-video's Depends lacks $library: $video_depends" >&2
+    exit 1
+  }
+done
+lintian --fail-on error,warning --suppress-tags "$(paste -sd, <<<"$allowed")" "$video_deb" \
+  >"$tmp/lintian.log" 2>&1 || { cat "$tmp/lintian.log" >&2; exit 1; }
+
 # The content's licence is not among those Debian ships, so the copyright file carries its text:
 # the continuation lines of its licence paragraph, a lone dot an empty line, are content/LICENSE.
 # A line of blanks alone would end the paragraph for Debian's readers, and is kept as one here.
@@ -69,3 +89,9 @@ cd "$tmp/play"
 printf 'key Enter Enter\nshot title\nkey Enter Esc Esc Enter\n' >play.keys
 "$tmp/root/usr/bin/vemko" --keys play.keys --shots shots
 "$here/check_shot.sh" "$tmp/root/usr/bin/vemko-tool" shots/title.png
+
+# Both packages unpacked together: the game records a video through the module.
+dpkg-deb -x "$video_deb" "$tmp/root"
+printf 'wait 1\nshot logo\n' >video.keys
+"$tmp/root/usr/bin/vemko" --keys video.keys --shots shots --video-out run.mp4 2>err.txt || true
+[ -s run.mp4 ] || { echo "the packaged vemko wrote no video:" >&2; cat err.txt >&2; exit 1; }

@@ -82,13 +82,15 @@ grep -v '^sudo ' <<<"$install" | run_lines installing || true
   echo "cmake --install put no manual into ~/.local/share/man" >&2
   failed=1
 }
-deb="$(sed -n 's|^sudo apt install \./||p' <<<"$install")"
-[ -n "$deb" ] || { echo "the README's Installing has no apt line" >&2; failed=1; }
-[ -z "$deb" ] || [ -f "$copy/build/$deb" ] || {
-  echo "cpack made no $deb, the file the README installs:" >&2
-  ls "$copy/build"/*.deb >&2 || true
-  failed=1
-}
+debs="$(sed -n 's|^sudo apt install ||p' <<<"$install")"
+[ -n "$debs" ] || { echo "the README's Installing has no apt line" >&2; failed=1; }
+for deb in $debs; do
+  [ -f "$copy/build/${deb#./}" ] || {
+    echo "cpack made no $deb, a file the README installs:" >&2
+    ls "$copy/build"/*.deb >&2 || true
+    failed=1
+  }
+done
 
 # The installed game plays from the home folder, as the desktop entry starts it.
 cat >"$tmp/home/ends.keys" <<'KEYS'

@@ -40,6 +40,8 @@ struct RunOptions {
   std::optional<rlim_t> file_size_limit = {};
   // Started in a folder of `dir` that is removed under it: the program has no current folder.
   bool in_removed_folder = false;
+  // Another copy of the program to run instead of the build's (a copy without its video module).
+  std::optional<std::filesystem::path> program = {};
 };
 
 inline std::string read_file(const std::filesystem::path& path) {
@@ -86,7 +88,7 @@ inline ProgramRun run_vemko(const std::filesystem::path& dir, std::vector<std::s
                             const RunOptions& given_options = {}) {
   const RunOptions options = with_own_folders(dir, given_options);
   // Everything the child needs is made before the fork: after it, the child only opens and execs.
-  args.insert(args.begin(), VEMKO_BINARY);
+  args.insert(args.begin(), options.program ? options.program->string() : VEMKO_BINARY);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

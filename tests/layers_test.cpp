@@ -302,7 +302,7 @@ TEST(LayersTest, TheTwoEntriesCallTheOneRunBuilder) {
 TEST(LayersTest, EveryHostWakesByTheOneRule) {
   // The window, the page and a headless run each ask the one rule when to wake.
   for (const char* file :
-       {"host/sdl_host.cpp", "host/web/web_host.cpp", "host/headless_host.cpp"}) {
+       {"host/window/sdl_host.cpp", "host/web/web_host.cpp", "host/headless/headless_host.cpp"}) {
     const std::string text = source_text(file);
     EXPECT_NE(text.find("#include \"host/wake_rule.h\""), std::string::npos) << file;
     EXPECT_NE(text.find("wake_s("), std::string::npos) << file;

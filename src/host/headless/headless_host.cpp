@@ -1,11 +1,11 @@
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 
 #include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <utility>
 
-#include "host/key_names.h"
+#include "host/input/key_names.h"
 #include "host/run_stop.h"
 #include "host/wake_rule.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hardware/machine.h"
+#include "host/headless/key_script.h"
 #include "host/host.h"
-#include "host/key_script.h"
 #include "host/shot_sink.h"
 
 namespace vemko::host {

@@ -1,10 +1,10 @@
-#include "host/key_recorder.h"
+#include "host/headless/key_recorder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "host/key_names.h"
+#include "host/input/key_names.h"
 
 namespace vemko::host {
 

@@ -1,10 +1,10 @@
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "host/key_names.h"
-#include "host/numbers.h"
+#include "host/input/key_names.h"
+#include "host/text/numbers.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {

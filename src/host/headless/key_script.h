@@ -2,7 +2,7 @@
 // Key scripts for headless runs: one command a line, '#' starts a comment (at the start of a line
 // or after a blank), blank lines are ignored.
 //
-//   key NAME ...      one key for each name (host/key_names.h)
+//   key NAME ...      one key for each name (host/input/key_names.h)
 //   text "STRING"     one key for each character; \" and \\ stand for " and \ inside
 //   wait SECONDS      virtual time passes with no key (a decimal number, 0 to 3600)
 //   shot NAME         the displayed screen to NAME.png in the shots folder (a plain file stem)

@@ -1,4 +1,4 @@
-#include "host/gamepad_keys.h"
+#include "host/input/gamepad_keys.h"
 
 namespace vemko::host {
 

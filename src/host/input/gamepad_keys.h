@@ -1,16 +1,16 @@
 #pragma once
 // Gamepads' buttons and left sticks as keys typed into the BIOS keyboard buffer, by the rules of
-// host/gamepad_map.h, the directions repeating as held keys do (host/key_repeat.h): the part of
-// the window's pads (SDL's) and the page's (the Gamepad API's) that is the same for both. Each
-// pad is a number of the caller's; its buttons and stick are told as they change.
+// host/input/gamepad_map.h, the directions repeating as held keys do (host/input/key_repeat.h): the
+// part of the window's pads (SDL's) and the page's (the Gamepad API's) that is the same for both.
+// Each pad is a number of the caller's; its buttons and stick are told as they change.
 
 #include <cstdint>
 #include <map>
 #include <optional>
 
 #include "hardware/bios_keyboard.h"
-#include "host/gamepad_map.h"
-#include "host/key_repeat.h"
+#include "host/input/gamepad_map.h"
+#include "host/input/key_repeat.h"
 
 namespace vemko::host {
 
@@ -23,7 +23,7 @@ class GamepadKeys {
 
   // A button went down or came up at clock time now_s.
   void button(Pad pad, GamepadButton button, bool down, double now_s);
-  // The pad's left stick is at x, y now (host/gamepad_map.h's stick_direction).
+  // The pad's left stick is at x, y now (host/input/gamepad_map.h's stick_direction).
   void stick(Pad pad, int x, int y, double now_s);
   // The pad is gone: whatever it held stops repeating.
   void remove(Pad pad);

@@ -1,9 +1,9 @@
-#include "host/gamepad_map.h"
+#include "host/input/gamepad_map.h"
 
 #include <array>
 #include <cstdlib>
 
-#include "host/key_names.h"
+#include "host/input/key_names.h"
 
 namespace vemko::host {
 

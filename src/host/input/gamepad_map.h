@@ -1,8 +1,8 @@
 #pragma once
 // What a gamepad's buttons and left stick mean to the game, as the keys of a PC keyboard: the
 // D-pad and the left stick are the arrow keys, A and Start are Enter, B and Back are Esc. Only the
-// directions repeat while held (host/key_repeat.h); a held A types one Enter, so that holding it
-// never runs through a menu and the screen after it. The window's pads (SDL's game controllers)
+// directions repeat while held (host/input/key_repeat.h); a held A types one Enter, so that holding
+// it never runs through a menu and the screen after it. The window's pads (SDL's game controllers)
 // and the page's (the browser's Gamepad API, standard mapping) both name their buttons so.
 
 #include <optional>

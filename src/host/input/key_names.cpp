@@ -1,10 +1,10 @@
-#include "host/key_names.h"
+#include "host/input/key_names.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "host/nearest_name.h"
+#include "host/text/nearest_name.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {

@@ -1,4 +1,4 @@
-#include "host/key_repeat.h"
+#include "host/input/key_repeat.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "host/window_keys.h"
+#include "host/input/window_keys.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
-#include "host/key_names.h"
-#include "host/nearest_name.h"
+#include "host/input/key_names.h"
+#include "host/text/nearest_name.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {

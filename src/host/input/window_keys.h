@@ -5,7 +5,7 @@
 // "none".
 //
 // A key is written as its modifiers and its name joined by "+", in any case: "Alt+Enter",
-// "ctrl+shift+f5", "Ctrl+M", "KeypadPlus". The names are the game's (host/key_names.h: Enter
+// "ctrl+shift+f5", "Ctrl+M", "KeypadPlus". The names are the game's (host/input/key_names.h: Enter
 // Esc Up ... F12, Space), the keypad's KeypadPlus and KeypadMinus, or one printable character,
 // the key that types it unshifted ("m" and "M" are the same key; "-" the minus key).
 //

@@ -1,10 +1,10 @@
-#include "host/on_screen_message.h"
+#include "host/messages/on_screen_message.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "hardware/vga_rom.h"
-#include "host/cp437.h"
+#include "host/picture/cp437.h"
 
 namespace vemko::host {
 

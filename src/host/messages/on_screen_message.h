@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/window_layout.h"
+#include "host/picture/window_layout.h"
 
 namespace vemko::host {
 

@@ -1,8 +1,8 @@
-#include "host/captures_folder.h"
+#include "host/options/captures_folder.h"
 
 #include <system_error>
 
-#include "host/user_folders.h"
+#include "host/options/user_folders.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {

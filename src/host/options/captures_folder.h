@@ -2,7 +2,7 @@
 // Where the window's captures go, F12's screenshots and F11's videos:
 //   1. the captures setting (--captures DIR, or `captures` in the settings file);
 //   2. else, for a video, a Vemko folder in the desktop's videos folder, when the desktop has one
-//      (host/user_folders.h);
+//      (host/options/user_folders.h);
 //   3. else a Vemko folder in the desktop's pictures folder, when it has one;
 //   4. else $XDG_DATA_HOME/vemko/captures (~/.local/share/vemko/captures).
 // The folder is made when the first capture is kept, not at start: a player who takes none gets

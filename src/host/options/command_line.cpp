@@ -1,13 +1,13 @@
-#include "host/command_line.h"
+#include "host/options/command_line.h"
 
 #include <algorithm>
 #include <array>
 
 #include "hardware/clock.h"
-#include "host/nearest_name.h"
-#include "host/numbers.h"
-#include "host/video_format.h"
-#include "host/window_keys.h"
+#include "host/input/window_keys.h"
+#include "host/outputs/video/video_format.h"
+#include "host/text/nearest_name.h"
+#include "host/text/numbers.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {

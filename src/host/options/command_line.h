@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/window_keys.h"
+#include "host/input/window_keys.h"
 
 namespace vemko::host {
 
@@ -33,15 +33,17 @@ struct HostOptions {
   bool fullscreen = false;
   int scale = 0;  // 0: as large as the screen allows
   bool aspect_4_3 = true;
-  std::optional<std::filesystem::path> captures;  // F12's folder; default host/captures_folder.h
+  std::optional<std::filesystem::path>
+      captures;  // F12's folder; default host/options/captures_folder.h
   // The window's sound: its volume in per cent, applied after the card's mixer, and whether it
   // starts muted.
   int volume = 100;
   bool mute = false;
-  WindowKeys window_keys = default_window_keys();  // the window's own keys, host/window_keys.h
-  std::optional<std::filesystem::path> config;     // the settings file to read instead of the usual
-  bool no_config = false;                          // read no settings file
-  bool write_config = false;                       // write a settings file of the defaults
+  WindowKeys window_keys =
+      default_window_keys();                    // the window's own keys, host/input/window_keys.h
+  std::optional<std::filesystem::path> config;  // the settings file to read instead of the usual
+  bool no_config = false;                       // read no settings file
+  bool write_config = false;                    // write a settings file of the defaults
   bool help = false;
   bool version = false;
   std::string command_tail;
@@ -54,7 +56,7 @@ struct ParsedCommandLine {
   std::string error;  // empty when the command line is good
 };
 
-// Whether an option may be a line of the settings file (host/settings_file.h).
+// Whether an option may be a line of the settings file (host/options/settings_file.h).
 enum class InSettingsFile { kYes, kNo };
 
 // One host option: what --help (and the manual, made from the same table) says of it, and how

@@ -1,4 +1,4 @@
-#include "host/settings_file.h"
+#include "host/options/settings_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "host/name_value_text.h"
-#include "host/nearest_name.h"
+#include "host/text/name_value_text.h"
+#include "host/text/nearest_name.h"
 #include "media/printable_text.h"
 
 namespace vemko::host {

@@ -1,18 +1,20 @@
 #pragma once
 // The settings file: the options a player sets once, read at every start before the command
-// line, which wins. Its lines are `name = value` (host/name_value_text.h), the name a long
+// line, which wins. Its lines are `name = value` (host/text/name_value_text.h), the name a long
 // option's without its dashes, the value what the option takes:
 //   1. A flag takes true or false (`fullscreen = true`); an option with a value takes what it
 //      takes on the command line, checked the same way (`scale = 3`, `clock-start = 08:30:00`,
 //      `root = /home/me/My Games/vemko`). An empty value leaves the program's default.
 //   2. A later line for a name replaces an earlier one, so `false` undoes a `true` above it.
-//   3. The options the table marks as no settings (host/command_line.cpp) are refused: those that
+//   3. The options the table marks as no settings (host/options/command_line.cpp) are refused:
+//   those that
 //      act at once (--help, --version, --write-config) or choose the file (--config, --no-config),
 //      and those that name one run's own files (--keys, --record, --trace, --audio-out), which a
 //      file would make every start overwrite or replay.
 //   4. A bad line stops the start: "FILE:LINE: reason".
-// The usual file is $XDG_CONFIG_HOME/vemko/vemko.conf (host/user_folders.h); a missing one is no
-// settings at all. --config FILE reads FILE instead, which must be there; --no-config reads none.
+// The usual file is $XDG_CONFIG_HOME/vemko/vemko.conf (host/options/user_folders.h); a missing one
+// is no settings at all. --config FILE reads FILE instead, which must be there; --no-config reads
+// none.
 
 #include <filesystem>
 #include <optional>
@@ -20,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/command_line.h"
+#include "host/options/command_line.h"
 
 namespace vemko::host {
 

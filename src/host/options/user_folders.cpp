@@ -1,4 +1,4 @@
-#include "host/user_folders.h"
+#include "host/options/user_folders.h"
 
 #include <glib.h>
 

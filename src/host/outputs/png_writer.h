@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/frame_render.h"
+#include "host/picture/frame_render.h"
 
 namespace vemko::host {
 

@@ -1,10 +1,10 @@
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include "host/png_writer.h"
+#include "host/outputs/png_writer.h"
 
 namespace vemko::host {
 

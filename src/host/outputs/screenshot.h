@@ -5,7 +5,7 @@
 #include <string>
 
 #include "hardware/machine.h"
-#include "host/frame_render.h"
+#include "host/picture/frame_render.h"
 
 namespace vemko::host {
 
@@ -15,7 +15,8 @@ namespace vemko::host {
 // given.
 bool write_screenshot(const hw::Machine& machine, const std::filesystem::path& png_path,
                       std::string* failure = nullptr);
-// The same from a copy of the display (host/frame_render.h), which needs nothing of the machine.
+// The same from a copy of the display (host/picture/frame_render.h), which needs nothing of the
+// machine.
 bool write_screenshot(const DisplayCopy& display, const std::filesystem::path& png_path,
                       std::string* failure = nullptr);
 

@@ -1,6 +1,6 @@
-#include "host/shot_folder.h"
+#include "host/outputs/shot_folder.h"
 
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
 
 namespace vemko::host {
 

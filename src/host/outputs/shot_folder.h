@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's shots: each written into one folder as NAME.png, with NAME.txt beside it in the
-// text mode (host/screenshot.h).
+// text mode (host/outputs/screenshot.h).
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "host/trace_writer.h"
+#include "host/outputs/trace_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

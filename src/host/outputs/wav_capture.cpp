@@ -1,4 +1,4 @@
-#include "host/wav_capture.h"
+#include "host/outputs/wav_capture.h"
 
 #include <sndfile.h>
 

@@ -1,10 +1,10 @@
-#include "host/frame_render.h"
+#include "host/picture/frame_render.h"
 
 #include <algorithm>
 #include <span>
 
 #include "hardware/vga_rom.h"
-#include "host/cp437.h"
+#include "host/picture/cp437.h"
 
 namespace vemko::host {
 

@@ -26,7 +26,7 @@
 #include <span>
 #include <vector>
 
-#include "host/silence.h"
+#include "host/sound/silence.h"
 
 namespace vemko::host {
 

@@ -1,4 +1,4 @@
-#include "host/device_feed.h"
+#include "host/sound/device_feed.h"
 
 #include <soxr.h>
 

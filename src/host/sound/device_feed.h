@@ -26,7 +26,8 @@
 //    too (while it renders that at once, faster than it plays, the ring keeps only its newest
 //    frames and splices them on every push). So what follows is the sound of now, in step with
 //    the picture, not the past played late, nor a flutter of splices.
-// 5. The target is FillTarget's (host/fill_target.h): what the device takes at once (pulls that
+// 5. The target is FillTarget's (host/sound/fill_target.h): what the device takes at once (pulls
+// that
 //    come back to back, measured here) and how late the machine's side comes (said by it,
 //    fed), on top of the least target.
 
@@ -38,9 +39,9 @@
 #include <vector>
 
 #include "hardware/audio_source.h"
-#include "host/audio_ring.h"
-#include "host/fill_control.h"
-#include "host/fill_target.h"
+#include "host/sound/audio_ring.h"
+#include "host/sound/fill_control.h"
+#include "host/sound/fill_target.h"
 
 namespace vemko::host {
 

@@ -1,4 +1,4 @@
-#include "host/fill_control.h"
+#include "host/sound/fill_control.h"
 
 #include <algorithm>
 #include <cmath>

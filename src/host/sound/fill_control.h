@@ -31,8 +31,8 @@ class FillControl {
   // Starts again from no correction but keeps what the clocks' difference was found to be.
   void restart();
   // A new target for the level from the next pull on (a hand-over whose target follows its
-  // feeder and its player, host/fill_target.h). The loop takes the level up to a risen target;
-  // one that fell far is the player's to cut the level down to, with a fade.
+  // feeder and its player, host/sound/fill_target.h). The loop takes the level up to a risen
+  // target; one that fell far is the player's to cut the level down to, with a fade.
   void set_target_frames(double target_frames) { target_frames_ = target_frames; }
 
   double correction() const { return correction_; }

@@ -1,4 +1,4 @@
-#include "host/fill_target.h"
+#include "host/sound/fill_target.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/gain_ramp.h"
+#include "host/sound/gain_ramp.h"
 
 #include <algorithm>
 #include <cmath>

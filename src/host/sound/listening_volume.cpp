@@ -1,4 +1,4 @@
-#include "host/listening_volume.h"
+#include "host/sound/listening_volume.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/name_value_text.h"
+#include "host/text/name_value_text.h"
 
 namespace vemko::host {
 

@@ -1,4 +1,4 @@
-#include "host/nearest_name.h"
+#include "host/text/nearest_name.h"
 
 #include <algorithm>
 #include <cctype>

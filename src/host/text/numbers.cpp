@@ -1,4 +1,4 @@
-#include "host/numbers.h"
+#include "host/text/numbers.h"
 
 #include <locale.h>
 

@@ -1,4 +1,4 @@
-#include "host/sdl_host.h"
+#include "host/window/sdl_host.h"
 
 #include <SDL2/SDL.h>
 
@@ -10,11 +10,11 @@
 #include <iostream>
 #include <utility>
 
-#include "host/captures_folder.h"
-#include "host/process_start.h"
+#include "host/options/captures_folder.h"
+#include "host/outputs/screenshot.h"
 #include "host/run_stop.h"
-#include "host/screenshot.h"
 #include "host/wake_rule.h"
+#include "host/window/parts/process_start.h"
 
 namespace vemko::host {
 

@@ -1,9 +1,10 @@
 #pragma once
 // The window host: the machine on a real display, time of day from the system clock. It owns its
 // parts and hands each the events that are its own:
-//   video  host/sdl_video.h   the window and the picture the VGA puts out
-//   input  host/sdl_input.h   the player's keys and gamepads into the BIOS keyboard buffer
-//   audio  host/sdl_audio.h   the sound device, fed by the machine's audio mixer
+//   video  host/window/parts/sdl_video.h   the window and the picture the VGA puts out
+//   input  host/window/parts/sdl_input.h   the player's keys and gamepads into the BIOS keyboard
+//   buffer audio  host/window/parts/sdl_audio.h   the sound device, fed by the machine's audio
+//   mixer
 //
 // A check point presents the picture if it changed, then sleeps in SDL's event wait until an
 // event, the timer's deadline, a timed device of the machine, the input part (a gamepad's
@@ -15,26 +16,26 @@
 // does when there is none from the start: no device is looked for again.
 //
 // Window keys: Alt+Enter toggles full screen, F12 saves vemko-NNN.png in the captures folder
-// (host/captures_folder.h; the first free number), F11 starts and stops vemko-NNN.mp4 beside
-// them (host/video_window.h); the volume keys lower, raise and mute the device's sound
-// (host/listening_volume.h); none reaches the game. What the player should see happen (a
-// screenshot or video saved, the sound device missing or gone, the volume) is shown over the
-// picture for a moment (host/on_screen_message.h) as well as said on standard error. Closing the
-// window ends the run (Stop 0) at the next check point, and so do SIGINT, SIGTERM and SIGHUP
-// (host/run_stop.h).
+// (host/options/captures_folder.h; the first free number), F11 starts and stops vemko-NNN.mp4
+// beside them (host/window/parts/video_window.h); the volume keys lower, raise and mute the
+// device's sound (host/sound/listening_volume.h); none reaches the game. What the player should see
+// happen (a screenshot or video saved, the sound device missing or gone, the volume) is shown over
+// the picture for a moment (host/messages/on_screen_message.h) as well as said on standard error.
+// Closing the window ends the run (Stop 0) at the next check point, and so do SIGINT, SIGTERM and
+// SIGHUP (host/run_stop.h).
 //
 // With VEMKO_REPORT_FIRST_FRAME set in the environment, the host writes "first frame after N ms"
 // to standard error once the first picture is presented, N counted from the process's start
-// (host/process_start.h), and ends the run: a start-up benchmark.
+// (host/window/parts/process_start.h), and ends the run: a start-up benchmark.
 //
-// The game thread holds the machine only while the machine runs (host/sound_render_thread.h):
-// the window's work (presenting, full screen, screenshots, starting and stopping a video) runs
-// from a copy of the display taken under the hold, after letting go of it; the window's keys are
-// noted while the events are handled and done then. With VEMKO_REPORT_LOCK_HOLDS set, the host
-// times every hold and writes their number, the longest and the 99th percentile to standard
-// error when the sound device goes: a benchmark's instrument. When the variable names a file,
-// each hold goes into it too, a line "START_S LENGTH_MS", START_S on the steady clock
-// (CLOCK_MONOTONIC), so that a benchmark can pick the holds of its own moments.
+// The game thread holds the machine only while the machine runs
+// (host/window/parts/sound_render_thread.h): the window's work (presenting, full screen,
+// screenshots, starting and stopping a video) runs from a copy of the display taken under the hold,
+// after letting go of it; the window's keys are noted while the events are handled and done then.
+// With VEMKO_REPORT_LOCK_HOLDS set, the host times every hold and writes their number, the longest
+// and the 99th percentile to standard error when the sound device goes: a benchmark's instrument.
+// When the variable names a file, each hold goes into it too, a line "START_S LENGTH_MS", START_S
+// on the steady clock (CLOCK_MONOTONIC), so that a benchmark can pick the holds of its own moments.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,16 +45,16 @@
 #include <vector>
 
 #include "hardware/machine.h"
-#include "host/frame_render.h"
 #include "host/host.h"
-#include "host/listening_volume.h"
-#include "host/on_screen_message.h"
-#include "host/sdl_audio.h"
-#include "host/sdl_input.h"
-#include "host/sdl_signal_wake.h"
-#include "host/sdl_video.h"
-#include "host/sound_render_thread.h"
-#include "host/video_window.h"
+#include "host/messages/on_screen_message.h"
+#include "host/picture/frame_render.h"
+#include "host/sound/listening_volume.h"
+#include "host/window/parts/sdl_audio.h"
+#include "host/window/parts/sdl_input.h"
+#include "host/window/parts/sdl_signal_wake.h"
+#include "host/window/parts/sdl_video.h"
+#include "host/window/parts/sound_render_thread.h"
+#include "host/window/parts/video_window.h"
 
 union SDL_Event;
 
@@ -104,8 +105,8 @@ class SdlHost : public Host {
   VideoWindow& recording() { return recording_; }
   // Starts recording into `path` now (--video-out); one line on why when it cannot.
   std::optional<std::string> record(const std::filesystem::path& path);
-  // Shows `text` over the picture for a moment (host/on_screen_message.h): what the player should
-  // see happen, besides its line on standard error, which is the caller's.
+  // Shows `text` over the picture for a moment (host/messages/on_screen_message.h): what the player
+  // should see happen, besides its line on standard error, which is the caller's.
   void show_message(std::string text, MessageTopic topic = MessageTopic::kNotice);
   // The window's size and full screen as they are now, to remember for the next run.
   WindowState window_state() const { return video_->state(); }

@@ -1,4 +1,4 @@
-#include "host/sdl_start_failure.h"
+#include "host/window/sdl_start_failure.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
-#include "host/window_state.h"
+#include "host/window/window_state.h"
 
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "host/name_value_text.h"
-#include "host/numbers.h"
-#include "host/user_folders.h"
+#include "host/options/user_folders.h"
+#include "host/text/name_value_text.h"
+#include "host/text/numbers.h"
 
 namespace vemko::host {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The window as the player left it, remembered between runs: its size (as a window, not full
 // screen) and whether it was full screen, in $XDG_STATE_HOME/vemko/window.conf as name = value
-// lines (host/name_value_text.h):
+// lines (host/text/name_value_text.h):
 //     width = 960
 //     height = 720
 //     fullscreen = false
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/window_layout.h"
+#include "host/picture/window_layout.h"
 
 namespace vemko::host {
 
@@ -34,7 +34,7 @@ std::optional<WindowState> parse_window_state(std::string_view text);
 // The file's text for a state: only the parts it has.
 std::string window_state_text(const WindowState& state);
 
-// $XDG_STATE_HOME/vemko/window.conf (host/user_folders.h).
+// $XDG_STATE_HOME/vemko/window.conf (host/options/user_folders.h).
 std::filesystem::path window_state_path();
 
 // The state in the file; empty when it is missing or bad.
@@ -46,7 +46,7 @@ WindowState read_window_state(const std::filesystem::path& file);
 bool write_window_state(const std::filesystem::path& file, const WindowState& state);
 
 // What the window starts with: the remembered state, less what the options chose (`chosen`
-// names the options given, host/command_line.h).
+// names the options given, host/options/command_line.h).
 WindowState window_state_to_start(const WindowState& remembered,
                                   const std::set<std::string>& chosen);
 

@@ -1,4 +1,4 @@
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hardware/machine.h"
+#include "host/outputs/shot_folder.h"
 #include "host/png_reader.h"
-#include "host/shot_folder.h"
 #include "support/temp_dir.h"
 
 namespace vemko::host {

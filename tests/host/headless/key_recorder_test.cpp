@@ -1,7 +1,7 @@
 // A recorded game must replay: what the recorder writes is read back by the key-script parser as
 // the same keys with the same waits between them.
 
-#include "host/key_recorder.h"
+#include "host/headless/key_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 
 namespace vemko::host {
 namespace {

@@ -1,7 +1,7 @@
 // A held key repeats as a PC keyboard's typematic does by default: after 500 ms, then 10.9 times a
 // second; only the key pressed last repeats.
 
-#include "host/key_repeat.h"
+#include "host/input/key_repeat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The window's own keys as a player writes them in the settings file, and which action a key
 // pressed does.
 
-#include "host/window_keys.h"
+#include "host/input/window_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/settings_file.h"
+#include "host/options/settings_file.h"
 
 namespace vemko::host {
 namespace {

@@ -3,7 +3,7 @@
 // inside the menus' double-line frame, and placed over the bottom of the frame's rectangle at the
 // screen's whole enlargement.
 
-#include "host/on_screen_message.h"
+#include "host/messages/on_screen_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/captures_folder.h"
+#include "host/options/captures_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "host/game_environment.h"
+#include "host/options/game_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "host/settings_file.h"
+#include "host/options/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "host/name_value_text.h"
+#include "host/text/name_value_text.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

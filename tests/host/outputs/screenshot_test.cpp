@@ -1,4 +1,4 @@
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/trace_writer.h"
+#include "host/outputs/trace_writer.h"
 
 namespace vemko::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/frame_render.h"
+#include "host/picture/frame_render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame fills the window at the right aspect, and the sharp whole-factor enlargement is the
 // largest that fits the final rectangle.
 
-#include "host/window_layout.h"
+#include "host/picture/window_layout.h"
 
 #include <gtest/gtest.h>
 

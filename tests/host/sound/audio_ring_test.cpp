@@ -1,4 +1,4 @@
-#include "host/audio_ring.h"
+#include "host/sound/audio_ring.h"
 
 #include <gtest/gtest.h>
 

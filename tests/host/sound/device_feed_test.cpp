@@ -1,7 +1,7 @@
 // The device's side of the hand-over with its real resampler: a tone rendered in render periods
 // by the system's clock, pulled in device blocks by a device clock of its own.
 
-#include "host/device_feed.h"
+#include "host/sound/device_feed.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/audio_ring.h"
-#include "host/hand_over_simulation.h"
-#include "host/sdl_audio.h"
+#include "host/sound/audio_ring.h"
+#include "host/sound/hand_over_simulation.h"
+#include "host/window/parts/sdl_audio.h"
 
 namespace vemko::host {
 namespace {

@@ -3,7 +3,7 @@
 // little late now and then), the device pulls its block by its own clock and reads the ring at
 // the pace the control says. An ideal resampler: the device's frames cost 1 + c input frames.
 
-#include "host/fill_control.h"
+#include "host/sound/fill_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The fill target of a hand-over: grown at once by a late feeder or a player's burst, held for a
 // few seconds, then back to what the last seconds saw.
 
-#include "host/fill_target.h"
+#include "host/sound/fill_target.h"
 
 #include <gtest/gtest.h>
 

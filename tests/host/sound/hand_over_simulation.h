@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/audio_ring.h"
-#include "host/device_feed.h"
-#include "host/fill_target.h"
-#include "host/sdl_audio.h"
+#include "host/sound/audio_ring.h"
+#include "host/sound/device_feed.h"
+#include "host/sound/fill_target.h"
+#include "host/window/parts/sdl_audio.h"
 
 namespace vemko::host::testing {
 

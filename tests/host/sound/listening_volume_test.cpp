@@ -1,7 +1,7 @@
 // The listening volume: its steps and bounds, the mute and what ends it, the gain it gives and
 // what the player is shown; and the gain's ramp on the device's samples, which never steps.
 
-#include "host/listening_volume.h"
+#include "host/sound/listening_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gain_ramp.h"
+#include "host/sound/gain_ramp.h"
 
 namespace vemko::host {
 namespace {

@@ -2,7 +2,7 @@
 // the window's own keys stay with the window, closing ends the run, a sound device that goes
 // away is let go of with one line.
 
-#include "host/sdl_host.h"
+#include "host/window/sdl_host.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/window_state.h"
+#include "host/window/window_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/video_format.h"
+#include "host/outputs/video/video_format.h"
 
 #include <algorithm>
 #include <cctype>

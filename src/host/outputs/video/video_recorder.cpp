@@ -1,4 +1,4 @@
-#include "host/video_recorder.h"
+#include "host/outputs/video/video_recorder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,8 +16,8 @@ extern "C" {
 
 #include "hardware/audio_source.h"
 #include "hardware/vga.h"
-#include "host/video_format.h"
-#include "host/window_layout.h"
+#include "host/outputs/video/video_format.h"
+#include "host/picture/window_layout.h"
 
 namespace vemko::host {
 

@@ -4,8 +4,9 @@
 // from switch-on, so that they stay in step however the run's time passes.
 //
 // The picture as the window shows it: enlarged by a whole factor, pixel for pixel, to at least
-// kVideoMinLines lines, then brought to the 4:3 frame by the window's rule (host/window_layout.h),
-// with no border. Graphics mode fills the frame exactly across (5 x 320); text mode the same way.
+// kVideoMinLines lines, then brought to the 4:3 frame by the window's rule
+// (host/picture/window_layout.h), with no border. Graphics mode fills the frame exactly across (5 x
+// 320); text mode the same way.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "hardware/machine.h"
-#include "host/frame_render.h"
+#include "host/picture/frame_render.h"
 
 namespace vemko::host {
 
@@ -30,8 +31,8 @@ int video_whole_factor(int frame_height);
 
 class VideoRecorder {
  public:
-  // Opens the file for the format its extension names (host/video_format.h), at `fps` frames a
-  // second, or at the display's own rate when `fps` is 0. Nothing, and one line on why in
+  // Opens the file for the format its extension names (host/outputs/video/video_format.h), at `fps`
+  // frames a second, or at the display's own rate when `fps` is 0. Nothing, and one line on why in
   // `error`, when it cannot.
   static std::unique_ptr<VideoRecorder> open(const std::filesystem::path& path, int fps,
                                              std::string& error);

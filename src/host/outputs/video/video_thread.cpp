@@ -1,4 +1,4 @@
-#include "host/video_thread.h"
+#include "host/outputs/video/video_thread.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
-// A video recorder (host/video_recorder.h) for the window, whose clock is the real one: the game
-// thread hands it the display at each frame moment and the mixer's output, and a thread of its
-// own encodes them, so the game never waits for the encoder. The queue of pictures is short;
-// when the encoder falls behind, the pictures that find it full are dropped and counted (the
+// A video recorder (host/outputs/video/video_recorder.h) for the window, whose clock is the real
+// one: the game thread hands it the display at each frame moment and the mixer's output, and a
+// thread of its own encodes them, so the game never waits for the encoder. The queue of pictures is
+// short; when the encoder falls behind, the pictures that find it full are dropped and counted (the
 // video shows the picture before a little longer), while the sound is always kept, to stay in
 // step.
 
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "hardware/machine.h"
-#include "host/frame_render.h"
-#include "host/video_recorder.h"
+#include "host/outputs/video/video_recorder.h"
+#include "host/picture/frame_render.h"
 
 namespace vemko::host {
 

@@ -1,4 +1,4 @@
-#include "host/process_start.h"
+#include "host/window/parts/process_start.h"
 
 #include <time.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/pulse_server.h"
+#include "host/window/parts/pulse_server.h"
 
 #ifdef VEMKO_HAVE_PULSE
 #include <pulse/pulseaudio.h>

@@ -1,6 +1,6 @@
-#include "host/scale_fit.h"
+#include "host/window/parts/scale_fit.h"
 
-#include "host/window_layout.h"
+#include "host/picture/window_layout.h"
 
 namespace vemko::host {
 

@@ -14,7 +14,7 @@ struct ScaleFit {
 };
 
 // The scale for `asked` (>= 1) on a screen whose usable part is `usable_width` x `usable_height`
-// (host/window_layout.h: automatic_scale is the largest that fits there).
+// (host/picture/window_layout.h: automatic_scale is the largest that fits there).
 ScaleFit fit_scale(int asked, int usable_width, int usable_height, bool aspect_4_3);
 
 }  // namespace vemko::host

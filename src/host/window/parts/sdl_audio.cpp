@@ -1,4 +1,4 @@
-#include "host/sdl_audio.h"
+#include "host/window/parts/sdl_audio.h"
 
 #include <SDL2/SDL.h>
 #ifdef VEMKO_HAVE_ALSA
@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "hardware/audio_source.h"
-#include "host/numbers.h"
-#include "host/pulse_server.h"
-#include "host/silence.h"
+#include "host/sound/silence.h"
+#include "host/text/numbers.h"
+#include "host/window/parts/pulse_server.h"
 
 namespace vemko::host {
 

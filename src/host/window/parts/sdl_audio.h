@@ -2,11 +2,11 @@
 // The window's sound: the audio mixer's output on the default SDL audio device, stereo, signed
 // 16-bit, at the device's own rate (44100 Hz where it takes that).
 //
-// The machine's side pushes the mixer's blocks into an AudioRing (host/sound_render_thread.h
-// says who renders them, and when); SDL's callback, on the audio thread, only reads that ring
-// through a DeviceFeed (host/device_feed.h), which follows the device's clock and fades out
-// and in across a dropout, then scales it by the listening volume (host/gain_ramp.h), and touches
-// nothing else.
+// The machine's side pushes the mixer's blocks into an AudioRing
+// (host/window/parts/sound_render_thread.h says who renders them, and when); SDL's callback, on the
+// audio thread, only reads that ring through a DeviceFeed (host/sound/device_feed.h), which follows
+// the device's clock and fades out and in across a dropout, then scales it by the listening volume
+// (host/sound/gain_ramp.h), and touches nothing else.
 //
 // Latency, from the DSP's 0x14 command (or a CD play request) to the speaker, with a device
 // buffer of B as opened:
@@ -23,11 +23,11 @@
 // sound server that holds 15 ms. The feed's resampler holds about 5 ms of its input besides
 // (DeviceFeed::resampler_hold_s), which the budget does not count.
 //
-// T above is the least target. The feed grows it (host/fill_target.h) by what the device takes at
-// once beyond one pull (a sound server's graph that asks for a quantum as a burst of pulls: what
-// the ring holds the more for it, the server holds the less, so the delay heard stays), and by how
-// late the render comes, as far as the budget leaves room below kMostDelay_s: with the defaults
-// through a sound server there is none, and the slack alone covers a late render.
+// T above is the least target. The feed grows it (host/sound/fill_target.h) by what the device
+// takes at once beyond one pull (a sound server's graph that asks for a quantum as a burst of
+// pulls: what the ring holds the more for it, the server holds the less, so the delay heard stays),
+// and by how late the render comes, as far as the budget leaves room below kMostDelay_s: with the
+// defaults through a sound server there is none, and the slack alone covers a late render.
 //
 // A sound server is a second hand-over, and its slack is the one that covers a late audio
 // thread: SDL's thread (and the client library's, which wakes it) must refill the server's stream
@@ -38,27 +38,28 @@
 // on a machine busy beyond its cores both the render and SDL's thread were seen to wake up to
 // 10 ms late, so the budget is split evenly between the two slacks. A player's own
 // PULSE_LATENCY_MSEC is taken as it is, and the budget says what it makes. Behind SDL's
-// pulseaudio driver may be PulseAudio or PipeWire's pipewire-pulse (host/pulse_server.h): --verbose
-// names which. Through SDL's pipewire driver the graph moves the block on a quantum of one buffer,
-// or the player's PIPEWIRE_QUANTUM or PIPEWIRE_LATENCY, with a server's slack: PipeWire's thread
-// hands over to SDL's as PulseAudio's does.
+// pulseaudio driver may be PulseAudio or PipeWire's pipewire-pulse
+// (host/window/parts/pulse_server.h): --verbose names which. Through SDL's pipewire driver the
+// graph moves the block on a quantum of one buffer, or the player's PIPEWIRE_QUANTUM or
+// PIPEWIRE_LATENCY, with a server's slack: PipeWire's thread hands over to SDL's as PulseAudio's
+// does.
 //
 // Once the device pulls, the ring holds at most 2 T, and on top of that what a sound server holds
 // beyond the device's buffer (a late SDL thread that the server's stream covers piles up here):
 // beyond that (a device that stopped pulling) the oldest frames are dropped. Before its first
 // pull (a sound server can take a second to start its stream) it keeps up to two seconds, so that
 // the first sound is heard whole; the delay that leaves goes at the next silence
-// (host/device_feed.h). Silence goes into the ring only up to the target, so a long quiet wait
-// never queues a delay in front of the next sound.
+// (host/sound/device_feed.h). Silence goes into the ring only up to the target, so a long quiet
+// wait never queues a delay in front of the next sound.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
-#include "host/audio_ring.h"
-#include "host/device_feed.h"
-#include "host/gain_ramp.h"
+#include "host/sound/audio_ring.h"
+#include "host/sound/device_feed.h"
+#include "host/sound/gain_ramp.h"
 
 namespace vemko::host {
 
@@ -100,7 +101,7 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // The listening volume's gain (host/listening_volume.h), reached by a short ramp.
+  // The listening volume's gain (host/sound/listening_volume.h), reached by a short ramp.
   // Any thread.
   void set_gain(double gain) { gain_->set_target(gain); }
   // The audio mixer's output: call from the machine's side.

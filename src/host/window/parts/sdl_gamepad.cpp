@@ -1,8 +1,8 @@
-#include "host/sdl_gamepad.h"
+#include "host/window/parts/sdl_gamepad.h"
 
 #include <SDL2/SDL.h>
 
-#include "host/sdl_gamepad_map.h"
+#include "host/window/parts/sdl_gamepad_map.h"
 
 namespace vemko::host {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The window's gamepads, through SDL's game controller API: their buttons and left stick as the
-// keys of host/gamepad_map.h, into the BIOS keyboard buffer, the directions repeating as held
-// keys do (host/gamepad_keys.h). Pads come and go while the game runs: each is opened when SDL says
-// it was plugged in (also for those plugged in already when the part starts) and closed when it
-// is pulled out, and whatever it held stops repeating.
+// keys of host/input/gamepad_map.h, into the BIOS keyboard buffer, the directions repeating as held
+// keys do (host/input/gamepad_keys.h). Pads come and go while the game runs: each is opened when
+// SDL says it was plugged in (also for those plugged in already when the part starts) and closed
+// when it is pulled out, and whatever it held stops repeating.
 //
 // SDL's game controller subsystem is started only when start() is called, after the first
 // picture, so it costs the start-up nothing; a machine without it simply has no gamepads.
@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "hardware/bios_keyboard.h"
-#include "host/gamepad_keys.h"
+#include "host/input/gamepad_keys.h"
 
 union SDL_Event;
 

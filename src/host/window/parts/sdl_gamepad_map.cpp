@@ -1,4 +1,4 @@
-#include "host/sdl_gamepad_map.h"
+#include "host/window/parts/sdl_gamepad_map.h"
 
 #include <array>
 #include <utility>

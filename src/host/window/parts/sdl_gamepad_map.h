@@ -1,12 +1,12 @@
 #pragma once
-// SDL's game controller buttons as the gamepad buttons of host/gamepad_map.h, which says what
+// SDL's game controller buttons as the gamepad buttons of host/input/gamepad_map.h, which says what
 // each means to the game.
 
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <optional>
 
-#include "host/gamepad_map.h"
+#include "host/input/gamepad_map.h"
 
 namespace vemko::host {
 

@@ -1,4 +1,4 @@
-#include "host/sdl_input.h"
+#include "host/window/parts/sdl_input.h"
 
 #include <SDL2/SDL.h>
 

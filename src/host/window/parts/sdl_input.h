@@ -1,14 +1,15 @@
 #pragma once
 // The window host's input part: the keys the player presses in the window, as the BIOS keys a PC
-// keyboard gives (host/sdl_keymap.h), and the gamepads' buttons and sticks (host/sdl_gamepad.h),
-// into the machine's BIOS keyboard buffer. The window's own keys (Alt+Enter, F12, ... as the
-// settings choose them) never reach the game: they go back to the host as commands.
+// keyboard gives (host/window/parts/sdl_keymap.h), and the gamepads' buttons and sticks
+// (host/window/parts/sdl_gamepad.h), into the machine's BIOS keyboard buffer. The window's own keys
+// (Alt+Enter, F12, ... as the settings choose them) never reach the game: they go back to the host
+// as commands.
 
 #include <optional>
 
 #include "hardware/bios_keyboard.h"
-#include "host/sdl_gamepad.h"
-#include "host/sdl_keymap.h"
+#include "host/window/parts/sdl_gamepad.h"
+#include "host/window/parts/sdl_keymap.h"
 
 union SDL_Event;
 
@@ -16,7 +17,8 @@ namespace vemko::host {
 
 class SdlInput {
  public:
-  // The keyboard must outlive the part. `keys` are the window's own keys (host/window_keys.h).
+  // The keyboard must outlive the part. `keys` are the window's own keys
+  // (host/input/window_keys.h).
   explicit SdlInput(hw::BiosKeyboard& keyboard, WindowKeys keys = default_window_keys());
 
   // Turns on the events the part needs and off those that would wake a waiting check point for

@@ -1,9 +1,9 @@
-#include "host/sdl_keymap.h"
+#include "host/window/parts/sdl_keymap.h"
 
 #include <array>
 #include <string>
 
-#include "host/key_names.h"
+#include "host/input/key_names.h"
 
 namespace vemko::host {
 
@@ -45,8 +45,8 @@ constexpr std::array<NamedSdlKey, 10> kKeypadCursorKeys{{
     {SDLK_KP_PERIOD, "Del"},
 }};
 
-// A key's name as the window's keys name it (host/window_keys.h); nothing for a key they cannot
-// name.
+// A key's name as the window's keys name it (host/input/window_keys.h); nothing for a key they
+// cannot name.
 std::optional<std::string> window_key_name(SDL_Keycode keycode) {
   for (const auto& named : kNamedKeys) {
     if (named.keycode == keycode) return std::string(named.name);

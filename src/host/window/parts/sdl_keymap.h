@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hardware/bios_keyboard.h"
-#include "host/window_keys.h"
+#include "host/input/window_keys.h"
 
 namespace vemko::host {
 
@@ -28,7 +28,7 @@ enum class WindowCommand {
 };
 
 // The window command of a key press with the modifiers held (SDL_Keymod bits), by the window's
-// keys (host/window_keys.h; by default Alt+Enter, F12, F11, the keypad's - and +, Ctrl+M).
+// keys (host/input/window_keys.h; by default Alt+Enter, F12, F11, the keypad's - and +, Ctrl+M).
 WindowCommand window_command_for(SDL_Keycode keycode, std::uint16_t modifiers,
                                  const WindowKeys& keys = default_window_keys());
 

@@ -1,4 +1,4 @@
-#include "host/sdl_message_overlay.h"
+#include "host/window/parts/sdl_message_overlay.h"
 
 #include <SDL2/SDL.h>
 

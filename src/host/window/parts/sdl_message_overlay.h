@@ -1,13 +1,13 @@
 #pragma once
-// The on-screen message (host/on_screen_message.h) in the window: a texture of its own, drawn over
-// the frame after the picture and before the present, so that it is only ever in what the window
-// shows, never in the picture the screenshots and videos take from the machine.
+// The on-screen message (host/messages/on_screen_message.h) in the window: a texture of its own,
+// drawn over the frame after the picture and before the present, so that it is only ever in what
+// the window shows, never in the picture the screenshots and videos take from the machine.
 
 #include <cstdint>
 #include <memory>
 
-#include "host/on_screen_message.h"
-#include "host/window_layout.h"
+#include "host/messages/on_screen_message.h"
+#include "host/picture/window_layout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

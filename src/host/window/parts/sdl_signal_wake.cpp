@@ -1,4 +1,4 @@
-#include "host/sdl_signal_wake.h"
+#include "host/window/parts/sdl_signal_wake.h"
 
 #include <SDL2/SDL.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "host/sdl_video.h"
+#include "host/window/parts/sdl_video.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "host/scale_fit.h"
-#include "host/sdl_window_identity.h"
+#include "host/window/parts/scale_fit.h"
+#include "host/window/parts/sdl_window_identity.h"
 
 namespace vemko::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The window host's video part: the SDL2 window, its renderer, and the picture the VGA puts out,
-// scaled as host/window_layout.h says.
+// scaled as host/picture/window_layout.h says.
 //
 // Presenting is cheap because the costly steps happen once per change of the picture, not once
 // per display frame:
@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "hardware/machine.h"
-#include "host/frame_render.h"
-#include "host/on_screen_message.h"
-#include "host/sdl_message_overlay.h"
-#include "host/window_layout.h"
-#include "host/window_state.h"
+#include "host/messages/on_screen_message.h"
+#include "host/picture/frame_render.h"
+#include "host/picture/window_layout.h"
+#include "host/window/parts/sdl_message_overlay.h"
+#include "host/window/window_state.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,4 +1,4 @@
-#include "host/sdl_window_identity.h"
+#include "host/window/parts/sdl_window_identity.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "host/sound_render_thread.h"
+#include "host/window/parts/sound_render_thread.h"
 
 #include <SDL2/SDL.h>
 

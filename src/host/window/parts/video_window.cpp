@@ -1,4 +1,4 @@
-#include "host/video_window.h"
+#include "host/window/parts/video_window.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The window's recordings: --video-out, from the first picture to the end of the run, and F11's,
-// from one press to the next. Each goes through a VideoThread (host/video_thread.h), so the game
-// never waits for the encoder; at its end a recording says on standard error how many frames the
-// encoder dropped when it fell behind.
+// from one press to the next. Each goes through a VideoThread (host/outputs/video/video_thread.h),
+// so the game never waits for the encoder; at its end a recording says on standard error how many
+// frames the encoder dropped when it fell behind.
 //
 // The game thread starts and stops recordings and hands over the pictures; the sound comes from
 // whichever thread renders the machine's sound at the time, the sound render thread too, and
@@ -18,8 +18,8 @@
 #include <span>
 #include <string>
 
-#include "host/frame_render.h"
-#include "host/video_thread.h"
+#include "host/outputs/video/video_thread.h"
+#include "host/picture/frame_render.h"
 
 namespace vemko::host {
 

@@ -22,8 +22,8 @@
 
 #include "hardware/clock.h"
 #include "hardware/machine.h"
+#include "host/outputs/video/video_thread.h"
 #include "host/png_reader.h"
-#include "host/video_thread.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

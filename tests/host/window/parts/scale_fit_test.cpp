@@ -2,7 +2,7 @@
 // 320 x 240, or 320 x 200 with square pixels, and room for the window's title bar) fits, with
 // one line; one that fits is kept, without a word.
 
-#include "host/scale_fit.h"
+#include "host/window/parts/scale_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The audio device through SDL's own drivers: "disk" always opens (it plays into a file), "dummy"
 // opens but plays nothing and so counts as no device, a driver that does not exist never opens.
 
-#include "host/sdl_audio.h"
+#include "host/window/parts/sdl_audio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A gamepad's buttons and left stick reach the game as a PC keyboard's keys: D-pad and stick the
 // arrows, A and Start Enter, B and Back Esc.
 
-#include "host/sdl_gamepad_map.h"
+#include "host/window/parts/sdl_gamepad_map.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // plugged in and out while the game runs, its buttons and stick typing the game's keys, a held
 // direction repeating.
 
-#include "host/sdl_gamepad.h"
+#include "host/window/parts/sdl_gamepad.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

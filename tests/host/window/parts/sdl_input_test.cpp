@@ -1,7 +1,7 @@
 // The window's keys as SDL hands them over: a window key that types a character does its
 // action alone, and the text input that follows it never reaches the game.
 
-#include "host/sdl_input.h"
+#include "host/window/parts/sdl_input.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

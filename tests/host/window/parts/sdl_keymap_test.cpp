@@ -1,7 +1,7 @@
 // Keys pressed in the window reach the game with a PC keyboard's characters and scan codes; the
 // window's own keys never reach it.
 
-#include "host/sdl_keymap.h"
+#include "host/window/parts/sdl_keymap.h"
 
 #include <gtest/gtest.h>
 

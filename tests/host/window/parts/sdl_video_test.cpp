@@ -2,7 +2,7 @@
 // window at its 4:3 scale, register 8 moves it over the border colour, and a present happens only
 // when something the window shows has changed.
 
-#include "host/sdl_video.h"
+#include "host/window/parts/sdl_video.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The render thread takes its turns on the machine only while the game thread lets it go, and
 // then keeps the sound rendered up to the present for as long as something sounds.
 
-#include "host/sound_render_thread.h"
+#include "host/window/parts/sound_render_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -235,7 +235,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> kHostLayers = {
     {"sound", {}},
     {"input", {"text"}},
     {"messages", {"picture"}},
-    {"outputs", {"picture"}},
+    {"outputs", {"picture", "input"}},
     {"options", {"text", "input", "outputs"}},
     {"headless", {"text", "input"}},
     {"window", {"text", "picture", "sound", "input", "messages", "outputs", "options"}},

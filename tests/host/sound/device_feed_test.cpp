@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ struct ClockCase {
   int device_rate_hz;
   double device_ppm;
 };
+// As the case's name: "Rate44100Hz_Minus100ppm".
+void PrintTo(const ClockCase& c, std::ostream* os) {
+  *os << "Rate" << c.device_rate_hz << "Hz_" << (c.device_ppm < 0 ? "Minus" : "")
+      << std::abs(c.device_ppm) << "ppm";
+}
 
 class DeviceFeedClockTest : public ::testing::TestWithParam<ClockCase> {};
 
@@ -116,7 +122,8 @@ TEST_P(DeviceFeedClockTest, ATonePlaysThroughWithoutABreak) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceFeedClockTest,
                          ::testing::Values(ClockCase{44100, 100}, ClockCase{44100, -100},
-                                           ClockCase{48000, 300}));
+                                           ClockCase{48000, 300}),
+                         ::testing::PrintToStringParamName());
 
 // Nothing is played before the ring holds the target; a ring that runs dry fades out, and the
 // sound comes back with a fade in once the target is there again: no step anywhere larger than
@@ -194,6 +201,7 @@ struct RecoveryCase {
   std::string name;
   double device_ppm;
 };
+void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceFeedRecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
 
@@ -240,6 +248,7 @@ struct BurstCase {
   std::string name;
   int pulls;  // back to back, for one graph quantum
 };
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceFeedBurstTest : public ::testing::TestWithParam<BurstCase> {};
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <random>
 
 namespace vemko::host {
@@ -23,6 +24,11 @@ struct DriftCase {
   double device_ppm;  // how fast the device's clock runs against the system's
   double hours;
 };
+// As the case's name: "DriftMinus100ppm_3Hours".
+void PrintTo(const DriftCase& c, std::ostream* os) {
+  *os << "Drift" << (c.device_ppm < 0 ? "Minus" : "") << std::abs(c.device_ppm) << "ppm_" << c.hours
+      << "Hours";
+}
 
 class FillControlDriftTest : public ::testing::TestWithParam<DriftCase> {};
 
@@ -68,7 +74,8 @@ TEST_P(FillControlDriftTest, TheLevelStaysAtTheTargetAndTheCorrectionFindsTheClo
 
 INSTANTIATE_TEST_SUITE_P(Clocks, FillControlDriftTest,
                          ::testing::Values(DriftCase{100, 3}, DriftCase{-100, 3}, DriftCase{0, 1},
-                                           DriftCase{2000, 1}));
+                                           DriftCase{2000, 1}),
+                         ::testing::PrintToStringParamName());
 
 // A clock further off than the correction can follow is followed as far as it goes.
 TEST(FillControlTest, TheCorrectionNeverPassesItsBound) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct TargetCase {
   std::vector<Word> words;  // in order; the feeder also comes on time every period between
   double want_s;            // the target after the last word
 };
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class FillTargetTest : public ::testing::TestWithParam<TargetCase> {};
 

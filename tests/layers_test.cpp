@@ -226,18 +226,19 @@ TEST(LayersTest, AGameFolderIncludesNoGameFolderAboveIt) {
 // The host's folders, each with the host folders it may include besides itself and the shared
 // contract at host/'s top (the `Host` interface, the wake rule, the end of a run, the shot sink),
 // which every host reaches and which includes no folder of the host. Under the rest: reading
-// what a person writes, the display's picture, the sound's hand-over; then the keys, the
-// on-screen messages and the outputs; the options over what they choose among; the three hosts
-// on top, the page's over the headless run that it drives with the page's keys.
+// what a person writes, the display's picture, the sound's hand-over; then the keys and the
+// on-screen messages; the headless run and its key scripts; the outputs over it (the key record
+// is a key script); the options over what they choose among; the window and the page on top, the
+// page's host over the headless run that it drives with the page's keys.
 const std::vector<std::pair<std::string, std::set<std::string>>> kHostLayers = {
     {"text", {}},
     {"picture", {}},
     {"sound", {}},
     {"input", {"text"}},
     {"messages", {"picture"}},
-    {"outputs", {"picture", "input"}},
-    {"options", {"text", "input", "outputs"}},
     {"headless", {"text", "input"}},
+    {"outputs", {"picture", "headless"}},
+    {"options", {"text", "input", "outputs"}},
     {"window", {"text", "picture", "sound", "input", "messages", "outputs", "options"}},
     {"web", {"text", "picture", "sound", "input", "messages", "headless"}},
 };

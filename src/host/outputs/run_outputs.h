@@ -17,7 +17,7 @@
 
 #include "hardware/bios_keyboard.h"
 #include "hardware/machine.h"
-#include "host/outputs/key_recorder.h"
+#include "host/headless/key_recorder.h"
 #include "host/outputs/trace_writer.h"
 #include "host/outputs/video/video_recorder.h"
 #include "host/outputs/wav_capture.h"

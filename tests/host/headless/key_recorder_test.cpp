@@ -1,7 +1,7 @@
 // A recorded game must replay: what the recorder writes is read back by the key-script parser as
 // the same keys with the same waits between them.
 
-#include "host/outputs/key_recorder.h"
+#include "host/headless/key_recorder.h"
 
 #include <gtest/gtest.h>
 

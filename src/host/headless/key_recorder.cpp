@@ -1,4 +1,4 @@
-#include "host/outputs/key_recorder.h"
+#include "host/headless/key_recorder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,14 @@
 // The desktop's program: reads the settings file and the command line, finds the game's folder and
-// its disc, opens the outputs it asks for (--trace, --record, --audio-out), makes the window or the
+// its disc, opens the outputs it asks for (host/outputs/run_outputs.h), makes the window or the
 // headless host, and has the run builder (run/game_run.h) play the game on them.
 
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,10 @@
 // The latency of a sound through the window's hand-over: from the DSP's 0x14 command (the last of
 // its three bytes) to its first frame that is not silence in a block the device pulls. The real
 // card, DMA controller, audio mixer, ring and device feed, laid out as the window lays them for
-// the default device buffer through PulseAudio (host/sdl_audio.h): the device pulls a block
-// every buffer's length, the render thread runs the machine up to the present every render period
-// while something sounds, and the ring is kept at the fill target (silence only up to it). The
-// command comes at 40 moments spread over one pull; `gap_ms` is how long before it the machine
+// the default device buffer through PulseAudio (host/window/parts/sdl_audio.h): the device pulls a
+// block every buffer's length, the render thread runs the machine up to the present every render
+// period while something sounds, and the ring is kept at the fill target (silence only up to it).
+// The command comes at 40 moments spread over one pull; `gap_ms` is how long before it the machine
 // last ran with nothing sounding (the render thread sleeps then, and the ring runs dry of silence
 // if the game thread sleeps longer than the target: the feed then waits for the target before it
 // plays). The figures are counters, mean and worst over the 40 moments: to the frame in the
@@ -23,10 +23,10 @@
 #include "hardware/audio_source.h"
 #include "hardware/clock.h"
 #include "hardware/machine.h"
-#include "host/audio_ring.h"
-#include "host/device_feed.h"
-#include "host/hand_over_simulation.h"
-#include "host/sdl_audio.h"
+#include "host/sound/audio_ring.h"
+#include "host/sound/device_feed.h"
+#include "host/sound/hand_over_simulation.h"
+#include "host/window/parts/sdl_audio.h"
 #include "sound_card_transfer.h"
 
 namespace {
@@ -130,7 +130,7 @@ using vemko::host::testing::PhaseWatch;
 using vemko::host::testing::WindowSimulation;
 using Hiccup = WindowSimulation::Hiccup;
 
-// An hour of a tone through the window's hand-over (tests/host/hand_over_simulation.h) at a
+// An hour of a tone through the window's hand-over (tests/host/sound/hand_over_simulation.h) at a
 // device clock `ppm` off, with a render stalled 0.3 s, a device stalled 0.3 s and two 10 s
 // suspends of the whole process (the machine's side going on first after one, the device after
 // the other). Counters: frames dropped or repeated outside a fade ("jumps"), dropouts, cuts to

@@ -3,14 +3,14 @@
 //
 // With VEMKO_REPORT_FIRST_FRAME set it writes "first frame after N ms" to standard error once the
 // first present has returned, N counted from the process's start as the game counts it
-// (host/process_start.h), and exits; without it, it waits until the window is closed.
+// (host/window/parts/process_start.h), and exits; without it, it waits until the window is closed.
 
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/process_start.h"
+#include "host/window/parts/process_start.h"
 
 int main(int, char**) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "hardware/disc_image.h"
-#include "host/game_environment.h"
-#include "host/headless_host.h"
-#include "host/key_script.h"
-#include "host/shot_folder.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
+#include "host/options/game_environment.h"
+#include "host/outputs/shot_folder.h"
 #include "media/cue_sheet.h"
 #include "run/game_run.h"
 #include "soak_keys/soak_script.h"

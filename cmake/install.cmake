@@ -72,7 +72,7 @@ foreach(size 16 32 48 64 128 256)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The window carries the same icon inside the program (host/sdl_window_identity.h), and names
+# The window carries the same icon inside the program (host/window/parts/sdl_window_identity.h), and names
 # itself with the desktop entry's id, so that desktops pair it with its menu entry.
 set(window_icon ${CMAKE_BINARY_DIR}/window_icon/window_icon.inc)
 add_custom_command(

@@ -29,7 +29,7 @@ set(VEMKO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "the desktop build whose demo content and disc table tool the page gets")
 
 # The page's program: its entry and its host, over the run builder.
-add_executable(vemko src/web_main.cpp src/host/fill_control.cpp src/host/web/page_shots.cpp
+add_executable(vemko src/web_main.cpp src/host/sound/fill_control.cpp src/host/web/page_shots.cpp
                src/host/web/page_sound.cpp src/host/web/web_gamepad.cpp
                src/host/web/web_host.cpp src/host/web/web_page.cpp)
 target_link_libraries(vemko PRIVATE vemko_run)

@@ -9,8 +9,8 @@
 
 #include "fuzz_game.h"
 #include "hardware/clock.h"
-#include "host/command_line.h"
-#include "host/numbers.h"
+#include "host/options/command_line.h"
+#include "host/text/numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vemko;

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "hardware/bios_keyboard.h"
-#include "host/headless_host.h"
-#include "host/shot_folder.h"
+#include "host/headless/headless_host.h"
+#include "host/outputs/shot_folder.h"
 
 namespace vemko::fuzz {
 

@@ -22,7 +22,7 @@
 #include "game/game.h"
 #include "hardware/clock.h"
 #include "hardware/machine.h"
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 #include "platform/platform.h"
 #include "run/game_run.h"
 

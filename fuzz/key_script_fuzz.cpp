@@ -7,7 +7,7 @@
 
 #include "app/program_entry.h"
 #include "fuzz_game.h"
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 #include "screen/menu_engine.h"
 
 namespace {

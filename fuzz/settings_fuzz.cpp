@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "fuzz_game.h"
-#include "host/settings_file.h"
-#include "host/window_state.h"
+#include "host/options/settings_file.h"
+#include "host/window/window_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vemko;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_line.h"
+#include "host/options/command_line.h"
 
 namespace {
 

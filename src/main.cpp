@@ -1,35 +1,30 @@
 // The desktop's program: reads the settings file and the command line, finds the game's folder and
-// its disc, opens the outputs it asks for (--trace, --record, --audio-out), makes the window or the
+// its disc, opens the outputs it asks for (host/outputs/run_outputs.h), makes the window or the
 // headless host, and has the run builder (run/game_run.h) play the game on them.
 
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/game_environment.h"
-#include "host/headless_host.h"
-#include "host/key_recorder.h"
-#include "host/key_script.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
+#include "host/options/command_line.h"
+#include "host/options/game_environment.h"
+#include "host/options/settings_file.h"
+#include "host/options/user_folders.h"
+#include "host/outputs/run_outputs.h"
+#include "host/outputs/shot_folder.h"
+#include "host/outputs/video/video_module.h"
 #include "host/run_stop.h"
-#include "host/sdl_host.h"
-#include "host/sdl_start_failure.h"
-#include "host/settings_file.h"
-#include "host/shot_folder.h"
-#include "host/trace_writer.h"
-#include "host/user_folders.h"
-#include "host/video_format.h"
-#include "host/video_module.h"
-#include "host/video_recorder.h"
-#include "host/wav_capture.h"
-#include "host/window_state.h"
+#include "host/window/sdl_host.h"
+#include "host/window/sdl_start_failure.h"
+#include "host/window/window_state.h"
 #include "media/cue_sheet.h"
 #include "run/game_folder.h"
 #include "run/game_run.h"
@@ -53,14 +48,6 @@ std::map<std::string, std::string> host_environment() {
   return environment;
 }
 
-// What went wrong with an output that has closed, said once: not again when it is what ended the
-// run. An output that failed makes a run that ended well end with the output's status.
-void say_output_failure(const std::string& failure, const std::string& said, int& status) {
-  if (failure.empty()) return;
-  if (failure != said) std::cerr << "vemko: " << failure << "\n";
-  if (status == 0) status = host::kOutputFailedStatus;
-}
-
 // The desktop's shots: one that cannot be written ends the run at its next check point, once the
 // headless host has said why.
 class ShotsOrEnd : public host::ShotFolder {
@@ -73,54 +60,102 @@ class ShotsOrEnd : public host::ShotFolder {
   }
 };
 
-int run_game(const host::HostOptions& options) {
-  // From here on SIGINT, SIGTERM and SIGHUP end the run at its next check point, with every
-  // output complete.
-  host::catch_end_signals();
-  const std::vector<fs::path> demos = run::demo_folders();
+// The game's folder, or nothing when there is none to play (said, also in a message box).
+std::optional<fs::path> find_game_folder(const host::HostOptions& options,
+                                         const std::vector<fs::path>& demos) {
   std::string problem;
   const fs::path root = run::game_root(options.root, demos, std::nullopt, &problem);
   if (!problem.empty()) {
     std::cerr << "vemko: " << problem << "\n";
     host::show_start_failure(problem, options.headless);
-    return 2;
+    return std::nullopt;
   }
   if (const auto wrong = run::directory_problem(root)) {
     std::cerr << "vemko: the game directory " << *wrong << "\n";
     host::show_start_failure("the game directory " + *wrong, options.headless);
-    return 2;
+    return std::nullopt;
   }
+  return root;
+}
+
+// A headless run's shots folder, made when missing, and its key script (none without --keys);
+// nothing when either is wrong, said.
+std::unique_ptr<host::KeyScript> headless_start(const host::HostOptions& options) {
+  std::error_code ec;
+  fs::create_directories(options.shots, ec);
+  if (const auto wrong = run::directory_problem(options.shots)) {
+    std::cerr << "vemko: the shots folder " << (ec ? run::path_problem(options.shots, ec) : *wrong)
+              << "\n";
+    return nullptr;
+  }
+  auto script = std::make_unique<host::KeyScript>();
+  if (options.keys) {
+    auto parsed = host::parse_key_script(*options.keys);
+    if (!parsed.error.empty()) {
+      std::cerr << "vemko: " << parsed.error << "\n";
+      return nullptr;
+    }
+    *script = std::move(parsed.script);
+  }
+  return script;
+}
+
+// The window as the options and the state it was left in say; nothing when it cannot open, said
+// (also in a message box).
+std::unique_ptr<host::SdlHost> open_window(hw::Machine& machine, const host::HostOptions& options,
+                                           const host::WindowState& remembered) {
+  host::SdlHostOptions window_options;
+  window_options.fullscreen = options.fullscreen;
+  window_options.scale = options.scale;
+  window_options.aspect_4_3 = options.aspect_4_3;
+  window_options.captures = options.captures;
+  window_options.video_fps = options.video_fps;
+  window_options.window_keys = options.window_keys;
+  const host::WindowState start = host::window_state_to_start(remembered, options.chosen);
+  if (start.size) window_options.size = start.size;
+  if (start.fullscreen) window_options.fullscreen = *start.fullscreen;
+  if (options.audio_buffer_frames > 0)
+    window_options.audio_buffer_frames = options.audio_buffer_frames;
+  window_options.verbose = options.verbose;
+  window_options.volume_percent = options.volume;
+  window_options.muted = options.mute;
+  std::string error;
+  auto sdl = host::SdlHost::create(machine, window_options, error);
+  if (!sdl) {
+    std::cerr << "vemko: " << error << "\n";
+    host::show_start_failure(error, false);
+  }
+  return sdl;
+}
+
+// Steps the game ended before are said: a shot among them is a picture that will not be there.
+void say_steps_left(const host::HeadlessHost& headless) {
+  if (headless.stopped_the_run() || headless.steps_left() == 0) return;
+  const std::size_t steps = headless.steps_left(), shots = headless.shots_left();
+  std::cerr << "vemko: the game ended with " << steps << (steps == 1 ? " step" : " steps")
+            << " of the key script left";
+  if (shots > 0)
+    std::cerr << " (" << shots << (shots == 1 ? " of them a shot)" : " of them shots)");
+  std::cerr << ", the first \"" << *headless.first_step_left() << "\"\n";
+}
+
+int run_game(const host::HostOptions& options) {
+  // From here on SIGINT, SIGTERM and SIGHUP end the run at its next check point, with every
+  // output complete.
+  host::catch_end_signals();
+  const std::vector<fs::path> demos = run::demo_folders();
+  const std::optional<fs::path> root = find_game_folder(options, demos);
+  if (!root) return 2;
   // What the player is told at the start, and the game goes on: here on standard error.
-  const std::vector<std::string> start_notices = run::game_folder_notices(root, demos);
+  const std::vector<std::string> start_notices = run::game_folder_notices(*root, demos);
   for (const std::string& notice : start_notices) std::cerr << "vemko: " << notice << "\n";
 
   std::unique_ptr<host::KeyScript> script;
-  if (options.headless) {
-    std::error_code ec;
-    fs::create_directories(options.shots, ec);
-    if (const auto wrong = run::directory_problem(options.shots)) {
-      std::cerr << "vemko: the shots folder "
-                << (ec ? run::path_problem(options.shots, ec) : *wrong) << "\n";
-      return 2;
-    }
-    script = std::make_unique<host::KeyScript>();
-    if (options.keys) {
-      auto parsed = host::parse_key_script(*options.keys);
-      if (!parsed.error.empty()) {
-        std::cerr << "vemko: " << parsed.error << "\n";
-        return 2;
-      }
-      *script = std::move(parsed.script);
-    }
-  }
+  if (options.headless && !(script = headless_start(options))) return 2;
 
   // The outputs outlive the run, so that everything the run wrote into them is complete when
   // they close.
-  std::unique_ptr<host::WavCapture> capture;
-  std::ofstream record_file;
-  std::optional<host::KeyRecorder> recorder;
-  std::unique_ptr<host::TraceWriter> trace;
-  std::unique_ptr<host::VideoRecorder> video;
+  std::unique_ptr<host::RunOutputs> outputs;
 
   run::GameRun game_run(
       options.headless ? std::optional<double>(options.clock_start_s) : std::nullopt,
@@ -135,58 +170,15 @@ int run_game(const host::HostOptions& options) {
     }
   }
 
-  if (options.audio_out) {
-    std::string error;
-    capture = host::WavCapture::open(*options.audio_out, error);
-    if (!capture) {
-      std::cerr << "vemko: " << error << "\n";
-      return 2;
-    }
-  }
-
-  if (options.video_out) {
-    std::string error;
-    // The window records through its own encoder thread, once it is open.
-    if (!options.headless && !host::video_format_for(*options.video_out))
-      error = host::refused_video_name(*options.video_out);
-    else if (options.headless)
-      video = host::VideoRecorder::open(*options.video_out, options.video_fps, error);
-    if (!error.empty()) {
-      std::cerr << "vemko: " << error << "\n";
-      return 2;
-    }
-  }
-
-  if (options.record) {
-    record_file.open(*options.record, std::ios::out | std::ios::trunc);
-    if (!record_file) {
-      std::cerr << "vemko: cannot write the key record " << options.record->string() << "\n";
-      return 1;
-    }
-    recorder.emplace(record_file);
-    if (!recorder->ok()) {
-      std::cerr << "vemko: cannot write the key record " << options.record->string() << ": "
-                << std::strerror(errno) << "\n";
-      return 1;
-    }
-  }
-
-  if (options.trace) {
-    trace = std::make_unique<host::TraceWriter>(*options.trace);
-    if (!trace->ok()) {
-      std::cerr << "vemko: " << trace->failure() << "\n";
-      return 2;
-    }
-    // A trace that cannot be written ends the run at its next check point.
-    machine.ports().set_observer([&trace](const hw::PortAccess& access) {
-      trace->port(access);
-      if (!trace->ok()) host::stop_run({host::kOutputFailedStatus, trace->failure()});
-    });
-    machine.cd_rom_extension().set_observer([&trace](const hw::MscdexCall& call) {
-      trace->mscdex(call);
-      if (!trace->ok()) host::stop_run({host::kOutputFailedStatus, trace->failure()});
-    });
-  }
+  int status = 0;
+  outputs = host::RunOutputs::open({.audio_out = options.audio_out,
+                                    .video_out = options.video_out,
+                                    .video_fps = options.video_fps,
+                                    .record = options.record,
+                                    .trace = options.trace,
+                                    .headless = options.headless},
+                                   machine, status);
+  if (!outputs) return status;
 
   std::unique_ptr<host::Host> host;
   host::SdlHost* window = nullptr;
@@ -196,40 +188,15 @@ int run_game(const host::HostOptions& options) {
     auto scripted = std::make_unique<host::HeadlessHost>(
         machine, std::move(*script), std::make_unique<ShotsOrEnd>(options.shots));
     if (!options.keys) scripted->without_script();
-    // The video takes its frames before time moves; one that cannot be written ends the run at
-    // its next check point.
-    if (video) {
-      scripted->set_before_advance([&video, &machine](double t) {
-        video->frames_until(machine, t);
-        if (video->failed()) host::stop_run({host::kOutputFailedStatus, video->failure()});
-      });
-    }
+    // The video takes its frames before time moves.
+    if (outputs->takes_pictures())
+      scripted->set_before_advance([&outputs](double t) { outputs->pictures_until(t); });
     headless = scripted.get();
     host = std::move(scripted);
   } else {
-    host::SdlHostOptions window_options;
-    window_options.fullscreen = options.fullscreen;
-    window_options.scale = options.scale;
-    window_options.aspect_4_3 = options.aspect_4_3;
-    window_options.captures = options.captures;
-    window_options.video_fps = options.video_fps;
-    window_options.window_keys = options.window_keys;
     remembered = host::read_window_state(host::window_state_path());
-    const host::WindowState start = host::window_state_to_start(remembered, options.chosen);
-    if (start.size) window_options.size = start.size;
-    if (start.fullscreen) window_options.fullscreen = *start.fullscreen;
-    if (options.audio_buffer_frames > 0)
-      window_options.audio_buffer_frames = options.audio_buffer_frames;
-    window_options.verbose = options.verbose;
-    window_options.volume_percent = options.volume;
-    window_options.muted = options.mute;
-    std::string error;
-    auto sdl = host::SdlHost::create(machine, window_options, error);
-    if (!sdl) {
-      std::cerr << "vemko: " << error << "\n";
-      host::show_start_failure(error, false);
-      return 1;
-    }
+    auto sdl = open_window(machine, options, remembered);
+    if (!sdl) return 1;
     window = sdl.get();
     for (const std::string& notice : start_notices) window->show_message(notice);
     if (disc_missing) window->show_message("No music disc: the game plays without its music");
@@ -244,108 +211,46 @@ int run_game(const host::HostOptions& options) {
         return 2;
       }
     }
+    outputs->close_with_the_video([window] { return window->recording().stop(); });
     host = std::move(sdl);
   }
-  if (window || capture || video) {
-    machine.audio().set_output([window, &capture, &video](std::span<const std::int16_t> stereo) {
+  if (window || outputs->takes_sound()) {
+    machine.audio().set_output([window, &outputs](std::span<const std::int16_t> stereo) {
       if (host::SdlAudio* audio = window ? window->audio() : nullptr) audio->push(stereo);
-      if (capture) {
-        capture->write(stereo);
-        if (capture->failed()) host::stop_run({host::kOutputFailedStatus, capture->failure()});
-      }
-      if (video) {
-        video->audio(stereo);
-        if (video->failed()) host::stop_run({host::kOutputFailedStatus, video->failure()});
-      }
+      outputs->audio(stereo);
       if (window) window->recording().audio(stereo);
     });
   }
 
-  game_run.start(
-      std::move(host),
-      {root, host::game_environment(host_environment(), options.sound_card), options.command_tail});
-  std::string record_failure;
-  if (recorder) {
+  game_run.start(std::move(host),
+                 {*root, host::game_environment(host_environment(), options.sound_card),
+                  options.command_tail});
+  if (outputs->records_keys()) {
     // Only the keys the program read: a replay gives every key of its script to the program.
-    game_run.platform().keyboard().set_read_observer([&recorder, &machine, &record_failure,
-                                                      &options](const platform::KeyRead& key) {
-      if (!record_failure.empty()) return;
-      recorder->record({key.character, key.scan_code}, machine.clock().now_s());
-      if (recorder->ok()) return;
-      // The record keeps its whole lines: a key cut short is taken off again.
-      record_failure =
-          "cannot write the key record " + options.record->string() + ": " + std::strerror(errno);
-      std::error_code ignored;
-      fs::resize_file(*options.record, static_cast<std::uintmax_t>(recorder->whole_size()),
-                      ignored);
-      host::stop_run({host::kOutputFailedStatus, record_failure});
-    });
+    game_run.platform().keyboard().set_read_observer(
+        [&outputs, &machine](const platform::KeyRead& key) {
+          outputs->record_key({key.character, key.scan_code}, machine.clock().now_s());
+        });
   }
   const auto end = game_run.play();
   // Closed, the window ended the run with status 0 and said why; the replay of its record is to
   // end at the same moment, as it did. A game that ended by itself ends the replay by itself.
-  if (recorder && window && record_failure.empty() && end && end->status == 0 &&
-      !end->reason.empty()) {
-    recorder->record_end(machine.clock().now_s());
-    if (!recorder->ok())
-      record_failure =
-          "cannot write the key record " + options.record->string() + ": " + std::strerror(errno);
-  }
+  if (window && end && end->status == 0 && !end->reason.empty())
+    outputs->record_end(machine.clock().now_s());
   if (window) {
     host::write_window_state(
         host::window_state_path(),
         host::window_state_to_keep(remembered, window->window_state(), options.chosen));
   }
-  int status = end ? end->status : 0;
+  status = end ? end->status : 0;
   std::string said;
   if (end && !end->reason.empty() && end->status != 0) {
     said = end->reason;
     std::cerr << "vemko: " << said << "\n";
   }
-  // Steps the game ended before are said: a shot among them is a picture that will not be there.
-  if (headless && !headless->stopped_the_run() && headless->steps_left() > 0) {
-    const std::size_t steps = headless->steps_left(), shots = headless->shots_left();
-    std::cerr << "vemko: the game ended with " << steps << (steps == 1 ? " step" : " steps")
-              << " of the key script left";
-    if (shots > 0)
-      std::cerr << " (" << shots << (shots == 1 ? " of them a shot)" : " of them shots)");
-    std::cerr << ", the first \"" << *headless->first_step_left() << "\"\n";
-  }
-  // The outputs close now, so that what went wrong with them is said: the machine lets go of them
-  // first, and nothing it does after can write into a closed one.
-  machine.ports().set_observer([](const hw::PortAccess&) {});
-  machine.cd_rom_extension().set_observer([](const hw::MscdexCall&) {});
-  machine.audio().set_output([](std::span<const std::int16_t>) {});
-  if (const auto stopped = host::run_stop(); stopped && status == 0) status = stopped->status;
-  if (trace) {
-    trace->close();
-    say_output_failure(trace->failure(), said, status);
-  }
-  if (capture) {
-    capture->close();
-    std::string failure = capture->failure();
-    // A WAV of no sound is only a header: no player has anything to play.
-    if (failure.empty() && capture->frames_written() == 0) {
-      std::error_code ignored;
-      fs::remove(*options.audio_out, ignored);
-      failure = "the audio output " + options.audio_out->string() +
-                " got no sound, as no time passed (in a key script only waits let time pass); "
-                "it was removed";
-    }
-    say_output_failure(failure, said, status);
-  }
-  if (video) {
-    if (!video->failed()) video->frames_until(machine, machine.clock().now_s());
-    say_output_failure(video->finish().value_or(""), said, status);
-  }
-  if (window) say_output_failure(window->recording().stop().value_or(""), said, status);
-  if (recorder) {
-    record_file.close();
-    if (!record_file && record_failure.empty())
-      record_failure =
-          "cannot write the key record " + options.record->string() + ": " + std::strerror(errno);
-    say_output_failure(record_failure, said, status);
-  }
+  if (headless) say_steps_left(*headless);
+  // The outputs close now, so that what went wrong with them is said.
+  outputs->close(said, status);
   return status;
 }
 

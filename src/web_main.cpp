@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "hardware/disc_image.h"
-#include "host/command_line.h"
-#include "host/game_environment.h"
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
+#include "host/options/command_line.h"
+#include "host/options/game_environment.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keymap.h"
 #include "host/web/web_page.h"

@@ -1,16 +1,20 @@
-// The layers keep to themselves: only the host talks to SDL, the devices know nothing above them
-// and no file format, the host knows no game, and the game reaches the machine only through the
-// platform. And the standard library is the standard library: nothing of ours is added to it.
+// The layers keep to themselves: only the window talks to SDL and only the video writer to FFmpeg,
+// the devices know nothing above them and no file format, the host knows no game and its folders
+// keep their order, and the game reaches the machine only through the platform. And the standard
+// library is the standard library: nothing of ours is added to it.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,22 +26,29 @@ struct Include {
   std::string target;
 };
 
+// The includes of one file under src/.
+std::vector<Include> includes_in_file(const std::string& file) {
+  static const std::regex include_line(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+  std::vector<Include> found;
+  std::ifstream in(fs::path(VEMKO_SOURCE_DIR) / "src" / file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, include_line)) found.push_back({file, m[1]});
+  }
+  return found;
+}
+
 std::vector<Include> includes_in(const std::string& folder) {
   std::vector<Include> found;
   const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
-  const std::regex include_line(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
   // A folder renamed or gone would switch its rules off unseen.
   EXPECT_TRUE(fs::is_directory(root / folder)) << "src/" << folder << " is missing";
   if (!fs::is_directory(root / folder)) return found;
   for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      std::smatch m;
-      if (std::regex_search(line, m, include_line)) {
-        found.push_back({fs::relative(entry.path(), root).string(), m[1]});
-      }
+    for (Include& inc : includes_in_file(fs::relative(entry.path(), root).string())) {
+      found.push_back(std::move(inc));
     }
   }
   return found;
@@ -143,13 +154,41 @@ std::vector<std::string> all_sources() {
   return found;
 }
 
-TEST(LayersTest, OnlyTheHostIncludesSdl) {
-  for (const char* folder :
-       {"hardware", "media", "platform", "game", "app", "screen", "world", "sound", "cdaudio"}) {
-    for (const auto& inc : includes_in(folder)) {
-      EXPECT_EQ(inc.target.find("SDL"), std::string::npos)
-          << inc.file << " includes " << inc.target;
+// Each outside library's headers in the one folder (or file) that speaks to it.
+TEST(LayersTest, EachOutsideLibraryIsIncludedInItsOneFolder) {
+  struct Library {
+    std::string name;
+    std::set<std::string> headers;  // how its includes begin
+    std::string home;               // the folder or file under src/ that alone includes them
+  };
+  const Library libraries[] = {
+      {"SDL", {"SDL"}, "host/window/"},
+      {"FFmpeg",
+       {"libavcodec/", "libavformat/", "libavutil/", "libswscale/", "libswresample/",
+        "libavfilter/", "libavdevice/"},
+       "host/outputs/video/module/"},
+      {"libpulse", {"pulse/"}, "host/window/parts/pulse_server.cpp"},
+  };
+  const fs::path root = fs::path(VEMKO_SOURCE_DIR) / "src";
+  const std::regex system_include(R"(^\s*#\s*include\s*<([^>]+)>)");
+  std::map<std::string, int> included;
+  for (const std::string& file : all_sources()) {
+    std::ifstream in(root / file);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, system_include)) continue;
+      for (const Library& library : libraries) {
+        if (!starts_with_any(m[1], library.headers)) continue;
+        ++included[library.name];
+        EXPECT_EQ(file.rfind(library.home, 0), 0u)
+            << file << " includes " << m[1] << ", which only " << library.home << " may";
+      }
     }
+  }
+  // A library's home moved or renamed would leave the rule guarding nothing.
+  for (const Library& library : libraries) {
+    EXPECT_GT(included[library.name], 0) << "nothing includes " << library.name;
   }
 }
 
@@ -180,6 +219,89 @@ TEST(LayersTest, AGameFolderIncludesNoGameFolderAboveIt) {
     for (const auto& inc : includes_in(folder)) {
       if (!starts_with_any(inc.target, kGameFolders)) continue;
       EXPECT_TRUE(starts_with_any(inc.target, allowed)) << inc.file << " includes " << inc.target;
+    }
+  }
+}
+
+// The host's folders, each with the host folders it may include besides itself and the shared
+// contract at host/'s top (the `Host` interface, the wake rule, the end of a run, the shot sink),
+// which every host reaches and which includes no folder of the host. Under the rest: reading
+// what a person writes, the display's picture, the sound's hand-over; then the keys and the
+// on-screen messages; the headless run and its key scripts; the outputs over it (the key record
+// is a key script); the options over what they choose among; the window and the page on top, the
+// page's host over the headless run that it drives with the page's keys.
+const std::vector<std::pair<std::string, std::set<std::string>>> kHostLayers = {
+    {"text", {}},
+    {"picture", {}},
+    {"sound", {}},
+    {"input", {"text"}},
+    {"messages", {"picture"}},
+    {"headless", {"text", "input"}},
+    {"outputs", {"picture", "headless"}},
+    {"options", {"text", "input", "outputs"}},
+    {"window", {"text", "picture", "sound", "input", "messages", "outputs", "options"}},
+    {"web", {"text", "picture", "sound", "input", "messages", "headless"}},
+};
+const std::set<std::string> kHostContract = {"host.h",     "wake_rule.h",  "wake_rule.cpp",
+                                             "run_stop.h", "run_stop.cpp", "shot_sink.h"};
+
+// The host folder a file under src/host/ belongs to ("" for the contract at its top), or a
+// project include's target; nothing for what lies outside the host.
+std::optional<std::string> host_folder_of(const std::string& path) {
+  if (path.rfind("host/", 0) != 0) return std::nullopt;
+  const std::string rest = path.substr(5);
+  const std::size_t slash = rest.find('/');
+  return slash == std::string::npos ? "" : rest.substr(0, slash);
+}
+
+TEST(LayersTest, TheHostsFoldersAreTheKnownOnesAndItsTopHoldsTheContract) {
+  const fs::path host = fs::path(VEMKO_SOURCE_DIR) / "src" / "host";
+  std::set<std::string> known;
+  for (const auto& [folder, allowed] : kHostLayers) known.insert(folder);
+  int folders = 0;
+  for (const auto& entry : fs::directory_iterator(host)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory()) {
+      ++folders;
+      EXPECT_EQ(known.count(name), 1u)
+          << "src/host/" << name << " has no place in the host's layers";
+    } else {
+      EXPECT_EQ(kHostContract.count(name), 1u)
+          << "src/host/" << name << " is not the shared contract: it belongs in a folder";
+    }
+  }
+  EXPECT_EQ(folders, static_cast<int>(known.size())) << "a host folder of the table is gone";
+  for (const std::string& file : kHostContract) {
+    EXPECT_TRUE(fs::exists(host / file)) << "src/host/" << file << " is missing";
+  }
+}
+
+TEST(LayersTest, EachHostFolderIncludesOnlyTheHostFoldersUnderIt) {
+  std::map<std::string, std::set<std::string>> may_include = {{"", {""}}};
+  for (const auto& [folder, allowed] : kHostLayers) {
+    may_include[folder] = allowed;
+    may_include[folder].insert({"", folder});
+  }
+  int checked = 0;
+  for (const auto& inc : includes_in("host")) {
+    const std::optional<std::string> from = host_folder_of(inc.file);
+    const std::optional<std::string> to = host_folder_of(inc.target);
+    if (!from || !to) continue;
+    ++checked;
+    ASSERT_EQ(may_include.count(*from), 1u) << inc.file;
+    EXPECT_EQ(may_include[*from].count(*to), 1u) << inc.file << " includes " << inc.target;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(LayersTest, TheWindowsPartsAreTheWindowsOwn) {
+  // The window offers its host, its start failure and its remembered state; the parts it is
+  // made of (its picture, sound device, input, recordings, ...) are for it and its tests alone.
+  for (const std::string& file : all_sources()) {
+    if (file.rfind("host/window/", 0) == 0) continue;
+    for (const auto& inc : includes_in_file(file)) {
+      EXPECT_NE(inc.target.rfind("host/window/parts/", 0), 0u)
+          << file << " includes " << inc.target;
     }
   }
 }
@@ -248,7 +370,7 @@ TEST(LayersTest, TheProgramSitsAboveEverythingAndNothingIncludesIt) {
 TEST(LayersTest, OnlyTheVideoModuleIncludesFfmpegAndItIncludesOnlyItsOwnFolder) {
   int ffmpeg_includes = 0;
   for (const std::string& file : all_sources()) {
-    const bool in_module = file.rfind("host/video_module/", 0) == 0;
+    const bool in_module = file.rfind("host/outputs/video/module/", 0) == 0;
     const std::string text = source_text(file);
     std::istringstream lines(text);
     const std::regex include_line(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
@@ -261,7 +383,8 @@ TEST(LayersTest, OnlyTheVideoModuleIncludesFfmpegAndItIncludesOnlyItsOwnFolder) 
       if (!in_module) {
         EXPECT_FALSE(ffmpeg) << file << " includes " << target;
       } else if (target.find('/') != std::string::npos && !ffmpeg) {
-        EXPECT_EQ(target.rfind("host/video_module/", 0), 0u) << file << " includes " << target;
+        EXPECT_EQ(target.rfind("host/outputs/video/module/", 0), 0u)
+            << file << " includes " << target;
       }
     }
   }
@@ -272,7 +395,7 @@ TEST(LayersTest, TheRunSitsAboveTheGameAndTheHostsAndOnlyTheEntriesIncludeIt) {
   // run/ serves both builds: it knows the host's interface, never the window or the page.
   for (const auto& inc : includes_in("run")) {
     EXPECT_FALSE(inc.target.find("SDL") != std::string::npos ||
-                 starts_with_any(inc.target, {"host/sdl_", "host/web/"}))
+                 starts_with_any(inc.target, {"host/window/", "host/web/"}))
         << inc.file << " includes " << inc.target;
   }
   // Above the game and the hosts, nothing but the entries (and tests, benchmarks, fuzz) uses it.
@@ -293,9 +416,7 @@ TEST(LayersTest, ThePageReachesNoneOfTheDesktopsParts) {
     std::set<std::string> reached = reached_from(start);
     reached.insert(start);
     for (const std::string& file : reached) {
-      EXPECT_FALSE(
-          starts_with_any(file, {"host/sdl_", "host/png_writer", "host/screenshot",
-                                 "host/shot_folder", "host/wav_capture", "run/game_folder"}))
+      EXPECT_FALSE(starts_with_any(file, {"host/window/", "host/outputs/", "run/game_folder"}))
           << start << " reaches " << file;
       std::ifstream in(fs::path(VEMKO_SOURCE_DIR) / "src" / file);
       std::string line;
@@ -327,7 +448,7 @@ TEST(LayersTest, TheTwoEntriesCallTheOneRunBuilder) {
 TEST(LayersTest, EveryHostWakesByTheOneRule) {
   // The window, the page and a headless run each ask the one rule when to wake.
   for (const char* file :
-       {"host/sdl_host.cpp", "host/web/web_host.cpp", "host/headless_host.cpp"}) {
+       {"host/window/sdl_host.cpp", "host/web/web_host.cpp", "host/headless/headless_host.cpp"}) {
     const std::string text = source_text(file);
     EXPECT_NE(text.find("#include \"host/wake_rule.h\""), std::string::npos) << file;
     EXPECT_NE(text.find("wake_s("), std::string::npos) << file;

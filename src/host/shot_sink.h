@@ -1,7 +1,7 @@
 #pragma once
 // Where a headless run's shots go. The desktop writes each into the shots folder as files
-// (host/shot_folder.h); the page keeps each by its name, where whoever drives the page reads it
-// back (host/web/page_shots.h). The headless host is handed one and knows no more.
+// (host/outputs/shot_folder.h); the page keeps each by its name, where whoever drives the page
+// reads it back (host/web/page_shots.h). The headless host is handed one and knows no more.
 
 #include <optional>
 #include <string>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hardware/vga.h"
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 #include "host/png_reader.h"
 #include "platform/program_end.h"
 #include "support/world_fixture.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 #include "hardware/audio_mixer.h"
@@ -183,6 +184,11 @@ struct ToneCase {
   double rate_hz;
   int length_bytes;
 };
+// As the case's name: "TimeConstant166_11111Hz_9256Bytes".
+void PrintTo(const ToneCase& c, std::ostream* os) {
+  *os << "TimeConstant" << static_cast<int>(c.time_constant) << "_" << std::lround(c.rate_hz)
+      << "Hz_" << c.length_bytes << "Bytes";
+}
 
 class SoundBlasterToneTest : public SoundBlasterTest,
                              public ::testing::WithParamInterface<ToneCase> {};
@@ -225,7 +231,8 @@ TEST_P(SoundBlasterToneTest, ToneComesOutAtTheDspRateForItsLengthAtTheMixerLevel
 INSTANTIATE_TEST_SUITE_P(Rates, SoundBlasterToneTest,
                          ::testing::Values(ToneCase{166, 1000000.0 / 90, 9256},
                                            ToneCase{166, 1000000.0 / 90, 32767},
-                                           ToneCase{131, 8000.0, 4000}));
+                                           ToneCase{131, 8000.0, 4000}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SoundBlasterTest, ResetMidTransferSilencesItAtOnce) {
   write_tone(20000, 100);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "host/headless_host.h"
-#include "host/shot_folder.h"
+#include "host/headless/headless_host.h"
+#include "host/outputs/shot_folder.h"
 #include "media/cue_sheet.h"
 #include "support/temp_dir.h"
 

@@ -11,8 +11,8 @@
 
 #include "game/game.h"
 #include "hardware/machine.h"
-#include "host/headless_host.h"
-#include "host/shot_folder.h"
+#include "host/headless/headless_host.h"
+#include "host/outputs/shot_folder.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 #include "host/png_reader.h"
 #include "platform/program_end.h"
 #include "support/run_program.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/png_writer.h"
+#include "host/outputs/png_writer.h"
 
 namespace vemko::tools {
 

@@ -1,6 +1,6 @@
 #include "host/web/page_shots.h"
 
-#include "host/frame_render.h"
+#include "host/picture/frame_render.h"
 #include "host/web/web_page.h"
 
 namespace vemko::host::web {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/silence.h"
+#include "host/sound/silence.h"
 #include "host/web/web_page.h"
 
 namespace vemko::host::web {

@@ -7,7 +7,7 @@
 //    player's level, so the level stays at its target whatever the audio clock does against the
 //    page's clock, and follows the target as it moves. The
 //    resampler is speexdsp's in the page, whose ratio can move between blocks without a break.
-// 2. The target is FillTarget's (host/fill_target.h): a render period and 10 ms of slack on a
+// 2. The target is FillTarget's (host/sound/fill_target.h): a render period and 10 ms of slack on a
 //    page that keeps time, as much more as the page's thread is seen to come late (up to 120 ms;
 //    a longer hold, such as loading the world, is a one-off, and the target does not grow for
 //    it), and what the player's thread takes at once beyond a quantum (WebKit renders its
@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "hardware/audio_mixer.h"
-#include "host/fill_control.h"
-#include "host/fill_target.h"
+#include "host/sound/fill_control.h"
+#include "host/sound/fill_target.h"
 
 namespace vemko::host::web {
 

@@ -20,7 +20,7 @@
 //    never by a jump.
 // 5. Quanta that the browser renders back to back (WebKit renders its worklets in bursts of about
 //    30 ms every 40 ms) take that much sound at once: the largest such burst of the last second or
-//    two is said to the page, whose target covers it (host/fill_target.h).
+//    two is said to the page, whose target covers it (host/sound/fill_target.h).
 // 6. Every few quanta while it plays, and when it starts or stops, it tells the page the frames it
 //    has taken from the ring, the context's frame it had reached, and whether it plays, from which
 //    the page knows the level at any time; and the level's mean over those quanta, which the

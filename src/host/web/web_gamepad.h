@@ -1,8 +1,8 @@
 #pragma once
 // The page's gamepads, through the browser's Gamepad API (its standard mapping): their buttons
-// and left stick as the keys the window's pads give (host/gamepad_keys.h), directions repeating
-// as the window's do. The API has no events for buttons, only the pads' state when asked: while
-// a pad is plugged in the page looks at it every 16 ms (next_due_s); with none, a wait sleeps
+// and left stick as the keys the window's pads give (host/input/gamepad_keys.h), directions
+// repeating as the window's do. The API has no events for buttons, only the pads' state when asked:
+// while a pad is plugged in the page looks at it every 16 ms (next_due_s); with none, a wait sleeps
 // until the page says one came.
 
 #include <array>
@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "hardware/bios_keyboard.h"
-#include "host/gamepad_keys.h"
+#include "host/input/gamepad_keys.h"
 
 namespace vemko::host::web {
 

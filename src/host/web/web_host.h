@@ -18,10 +18,10 @@
 #include <optional>
 
 #include "hardware/machine.h"
-#include "host/frame_render.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
 #include "host/host.h"
-#include "host/key_script.h"
+#include "host/picture/frame_render.h"
 #include "host/web/page_sound.h"
 #include "host/web/web_gamepad.h"
 

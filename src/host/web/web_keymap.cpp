@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "host/key_names.h"
+#include "host/input/key_names.h"
 
 namespace vemko::host {
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a key pressed on the page means: a key for the game, with the character and scan code a PC
 // keyboard gives, the page's own full-screen key, or nothing (the browser keeps it). The table is
-// the window's (host/sdl_keymap.h), spelt in the names a browser gives KeyboardEvent.key:
+// the window's (host/window/parts/sdl_keymap.h), spelt in the names a browser gives
+// KeyboardEvent.key:
 //
 //   Enter Escape Backspace Tab, the arrows, Home End PageUp PageDown Insert Delete, F1..F11
 //   one printable ASCII character (the key as typed, Shift and the layout applied)

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/window_layout.h"
+#include "host/picture/window_layout.h"
 
 // The page side of each call is window.vemkoPage's method of the same name (index.html).
 

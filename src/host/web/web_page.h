@@ -3,7 +3,7 @@
 // page does for it (index.html holds the other side, window.vemkoPage). Only the browser build
 // has these.
 //
-//   drawing   the frame into the page's canvas, enlarged as host/window_layout.h says
+//   drawing   the frame into the page's canvas, enlarged as host/picture/window_layout.h says
 //   keys      the keys pressed since the last look, in order, with their modifiers
 //   waiting   sleeping in the browser's event loop until a key, a change of the page's size, or a
 //             time; the game's stack is put away meanwhile (Asyncify), so the page stays live
@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/frame_render.h"
+#include "host/picture/frame_render.h"
 #include "host/web/web_keymap.h"
 
 namespace vemko::host::web {

@@ -164,7 +164,7 @@ function check(ok, what) {
 }
 
 // WebKit's bursts with a page that posts a 20 ms block every 20 ms at a target grown by the
-// burst beyond one quantum (host/fill_target.h): never dry, no splice, after the first start.
+// burst beyond one quantum (host/sound/fill_target.h): never dry, no splice, after the first start.
 {
   const p = makePlayer();
   const burst = 11 * 128;

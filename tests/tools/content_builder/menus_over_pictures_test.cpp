@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "content_builder/content_builder.h"
 #include "formats/file_io.h"
@@ -27,6 +28,8 @@ struct Screen {
   const char* menu;
   const char* title;  // drawn on row 4 in colour 255, or none
 };
+// As the case's name: "Options_Menu002".
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.picture << "_Menu" << s.menu; }
 
 class MenusOverPicturesTest : public testing::GameFixture,
                               public ::testing::WithParamInterface<Screen> {
@@ -131,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(EveryMenuScreen, MenusOverPicturesTest,
                                            Screen{"Options", "002", nullptr},
                                            Screen{"loadgame", "003", nullptr},
                                            Screen{"savegame", "003", nullptr},
-                                           Screen{"QRL", "004", "Your game is paused"}));
+                                           Screen{"QRL", "004", "Your game is paused"}),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace vemko

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "content_builder/content_builder.h"
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 
 namespace vemko::tools {
 namespace {

@@ -1,0 +1,159 @@
+#include "host/outputs/run_outputs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <system_error>
+#include <utility>
+
+#include "host/outputs/video/video_format.h"
+#include "host/run_stop.h"
+
+namespace vemko::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What went wrong with an output that has closed, said once: not again when it is what ended the
+// run. An output that failed makes a run that ended well end with the output's status.
+void say_output_failure(const std::string& failure, const std::string& said, int& status) {
+  if (failure.empty()) return;
+  if (failure != said) std::cerr << "vemko: " << failure << "\n";
+  if (status == 0) status = kOutputFailedStatus;
+}
+
+}  // namespace
+
+RunOutputs::RunOutputs(const OutputRequest& request, hw::Machine& machine)
+    : request_(request), machine_(machine) {}
+
+std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::Machine& machine,
+                                             int& status) {
+  std::unique_ptr<RunOutputs> outputs(new RunOutputs(request, machine));
+  const auto refuse = [&status](const std::string& line, int with) {
+    std::cerr << "vemko: " << line << "\n";
+    status = with;
+    return nullptr;
+  };
+
+  if (request.audio_out) {
+    std::string error;
+    outputs->capture_ = WavCapture::open(*request.audio_out, error);
+    if (!outputs->capture_) return refuse(error, 2);
+  }
+
+  if (request.video_out) {
+    std::string error;
+    // The window records through its own encoder thread, once it is open.
+    if (!request.headless && !video_format_for(*request.video_out))
+      error = refused_video_name(*request.video_out);
+    else if (request.headless)
+      outputs->video_ = VideoRecorder::open(*request.video_out, request.video_fps, error);
+    if (!error.empty()) return refuse(error, 2);
+  }
+
+  if (request.record) {
+    outputs->record_file_.open(*request.record, std::ios::out | std::ios::trunc);
+    if (!outputs->record_file_)
+      return refuse("cannot write the key record " + request.record->string(), 1);
+    outputs->recorder_.emplace(outputs->record_file_);
+    if (!outputs->recorder_->ok()) return refuse(outputs->record_write_failure(), 1);
+  }
+
+  if (request.trace) {
+    outputs->trace_ = std::make_unique<TraceWriter>(*request.trace);
+    TraceWriter& trace = *outputs->trace_;
+    if (!trace.ok()) return refuse(trace.failure(), 2);
+    // A trace that cannot be written ends the run at its next check point.
+    machine.ports().set_observer([&trace](const hw::PortAccess& access) {
+      trace.port(access);
+      if (!trace.ok()) stop_run({kOutputFailedStatus, trace.failure()});
+    });
+    machine.cd_rom_extension().set_observer([&trace](const hw::MscdexCall& call) {
+      trace.mscdex(call);
+      if (!trace.ok()) stop_run({kOutputFailedStatus, trace.failure()});
+    });
+  }
+  return outputs;
+}
+
+void RunOutputs::audio(std::span<const std::int16_t> stereo) {
+  if (capture_) {
+    capture_->write(stereo);
+    if (capture_->failed()) stop_run({kOutputFailedStatus, capture_->failure()});
+  }
+  if (video_) {
+    video_->audio(stereo);
+    if (video_->failed()) stop_run({kOutputFailedStatus, video_->failure()});
+  }
+}
+
+void RunOutputs::pictures_until(double until_s) {
+  if (!video_) return;
+  // One that cannot be written ends the run at its next check point.
+  video_->frames_until(machine_, until_s);
+  if (video_->failed()) stop_run({kOutputFailedStatus, video_->failure()});
+}
+
+void RunOutputs::record_key(hw::BiosKey key, double at_s) {
+  if (!recorder_ || !record_failure_.empty()) return;
+  recorder_->record(key, at_s);
+  if (recorder_->ok()) return;
+  // The record keeps its whole lines: a key cut short is taken off again.
+  record_failure_ = record_write_failure();
+  std::error_code ignored;
+  fs::resize_file(*request_.record, static_cast<std::uintmax_t>(recorder_->whole_size()), ignored);
+  stop_run({kOutputFailedStatus, record_failure_});
+}
+
+void RunOutputs::record_end(double at_s) {
+  if (!recorder_ || !record_failure_.empty()) return;
+  recorder_->record_end(at_s);
+  if (!recorder_->ok()) record_failure_ = record_write_failure();
+}
+
+void RunOutputs::close_with_the_video(std::function<std::optional<std::string>()> stop) {
+  stop_window_recordings_ = std::move(stop);
+}
+
+std::string RunOutputs::record_write_failure() const {
+  return "cannot write the key record " + request_.record->string() + ": " + std::strerror(errno);
+}
+
+void RunOutputs::close(const std::string& said, int& status) {
+  machine_.ports().set_observer([](const hw::PortAccess&) {});
+  machine_.cd_rom_extension().set_observer([](const hw::MscdexCall&) {});
+  machine_.audio().set_output([](std::span<const std::int16_t>) {});
+  if (const auto stopped = run_stop(); stopped && status == 0) status = stopped->status;
+  if (trace_) {
+    trace_->close();
+    say_output_failure(trace_->failure(), said, status);
+  }
+  if (capture_) {
+    capture_->close();
+    std::string failure = capture_->failure();
+    // A WAV of no sound is only a header: no player has anything to play.
+    if (failure.empty() && capture_->frames_written() == 0) {
+      std::error_code ignored;
+      fs::remove(*request_.audio_out, ignored);
+      failure = "the audio output " + request_.audio_out->string() +
+                " got no sound, as no time passed (in a key script only waits let time pass); "
+                "it was removed";
+    }
+    say_output_failure(failure, said, status);
+  }
+  if (video_) {
+    if (!video_->failed()) video_->frames_until(machine_, machine_.clock().now_s());
+    say_output_failure(video_->finish().value_or(""), said, status);
+  }
+  if (stop_window_recordings_)
+    say_output_failure(stop_window_recordings_().value_or(""), said, status);
+  if (recorder_) {
+    record_file_.close();
+    if (!record_file_ && record_failure_.empty()) record_failure_ = record_write_failure();
+    say_output_failure(record_failure_, said, status);
+  }
+}
+
+}  // namespace vemko::host

@@ -1,0 +1,149 @@
+// The audio device through SDL's own drivers: "disk" always opens (it plays into a file), "dummy"
+// opens but plays nothing and so counts as no device, a driver that does not exist never opens.
+
+#include "host/window/parts/sdl_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace vemko::host {
+namespace {
+
+// Picks SDL's audio driver for one test and puts the old choice back afterwards. The disk
+// driver's file goes into a folder of the test's own.
+class AudioDriver {
+ public:
+  explicit AudioDriver(const char* name) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+    setenv("SDL_AUDIODRIVER", name, 1);
+    setenv("SDL_DISKAUDIOFILE", (dir_.path() / "sound.raw").c_str(), 1);
+  }
+  ~AudioDriver() {
+    if (old_) {
+      setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+    } else {
+      unsetenv("SDL_AUDIODRIVER");
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+ private:
+  testing::TempDir dir_;
+  std::optional<std::string> old_;
+};
+
+// The layout that follows from the buffer: a render period of half of it (at most 5 ms), a target
+// of a pull, a render period and 10 ms (441 frames) of slack, a ring of twice that at most, and a
+// budget that adds a render period and the device's buffer (the disk driver has no server).
+TEST(SdlAudioTest, OpensAndTakesTheMixersBlocks) {
+  struct Case {
+    int buffer;
+    double period_s, target;
+    std::size_t limit;
+    double budget_s;
+  };
+  for (const Case& c : {
+           Case{441, 0.005, 1103, 2206, 0.040},
+           // The default: a 5 ms pull.
+           Case{SdlAudio::kDefaultBufferFrames, 110.0 / 44100, 771, 1542, 1101.0 / 44100},
+       }) {
+    AudioDriver driver("disk");
+    std::string error;
+    auto audio = SdlAudio::open(c.buffer, error);
+    ASSERT_NE(audio, nullptr) << error;
+    EXPECT_EQ(audio->device_rate_hz(), 44100);
+    EXPECT_NEAR(audio->render_period_s(), c.period_s, 1e-6) << c.buffer;
+    EXPECT_DOUBLE_EQ(audio->fill_target_frames(), c.target) << c.buffer;
+    EXPECT_EQ(audio->ring_limit_frames(), c.limit) << c.buffer;
+    EXPECT_NEAR(audio->latency_budget_s(), c.budget_s, 0.0001) << c.buffer;
+    // Far more than the ring holds: what waits stays within its bound.
+    for (int i = 0; i < 100; ++i) audio->push(std::vector<std::int16_t>(2 * 1024, 100));
+    EXPECT_LE(audio->ring().frames_waiting(), audio->feed().started() ? c.limit : 88200u);
+  }
+  EXPECT_EQ(SdlAudio::kDefaultBufferFrames, 220);
+}
+
+// The budget: a render period, the least target and what the device holds, and the room left
+// below 40 ms for a target grown by a late render: none at the default buffer through a sound
+// server (its slack alone covers a late render), 15 ms straight to a device.
+TEST(SdlAudioTest, TheBudgetLeavesRoomForALateRenderOnlyBelow40Ms) {
+  struct Case {
+    int buffer;
+    double slack_s, device_s;
+    double target_s, total_s, most_late_s;
+  };
+  const double b = SdlAudio::kDefaultBufferFrames / 44100.0;
+  for (const Case& c : {
+           Case{SdlAudio::kDefaultBufferFrames, SdlAudio::kServerSlack_s, SdlAudio::kServerBuffer_s,
+                992.0 / 44100, 0.040, 0.0},
+           Case{SdlAudio::kDefaultBufferFrames, SdlAudio::kSlack_s, b, 771.0 / 44100,
+                b / 2 + 771.0 / 44100 + b, 0.040 - (b / 2 + 771.0 / 44100 + b)},
+           Case{2048, SdlAudio::kSlack_s, 2048 / 44100.0, 2710.0 / 44100,
+                0.005 + 2710.0 / 44100 + 2048 / 44100.0, 0.0},
+       }) {
+    const SdlAudio::Budget budget = SdlAudio::budget_for(c.buffer / 44100.0, c.slack_s, c.device_s);
+    EXPECT_NEAR(budget.target_s, c.target_s, 1e-9) << c.buffer;
+    EXPECT_NEAR(budget.total_s(), c.total_s, 1e-4) << c.buffer;
+    EXPECT_NEAR(budget.most_late_s, c.most_late_s, 1e-4) << c.buffer;
+  }
+}
+
+// Silence goes in only up to the target: a long quiet wait queues no delay before a sound.
+TEST(SdlAudioTest, SilenceFillsTheRingOnlyToTheTarget) {
+  AudioDriver driver("disk");
+  std::string error;
+  auto audio = SdlAudio::open(SdlAudio::kDefaultBufferFrames, error);
+  ASSERT_NE(audio, nullptr) << error;
+  for (int i = 0; i < 10; ++i) audio->push(std::vector<std::int16_t>(2 * 1024, 0));
+  EXPECT_LE(audio->ring().frames_waiting(), 771u);
+  EXPECT_EQ(audio->ring().frames_dropped(), 0u);
+}
+
+// --verbose: one line with the driver, the rate, the format and the buffer as opened, and the
+// budget that follows.
+TEST(SdlAudioTest, TheDeviceDescribesItselfInOneLine) {
+  AudioDriver driver("disk");
+  std::string error;
+  auto audio = SdlAudio::open(2048, error);
+  ASSERT_NE(audio, nullptr) << error;
+  const std::string line = audio->describe();
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  for (const char* part : {"disk", "44100 Hz", "signed 16-bit stereo", "2048 frames (46.4 ms)",
+                           "latency budget 113 ms"})
+    EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
+}
+
+TEST(SdlAudioTest, NoDeviceGivesOneLineAndNothingElse) {
+  AudioDriver driver("no-such-driver");
+  std::string error;
+  EXPECT_EQ(SdlAudio::open(SdlAudio::kDefaultBufferFrames, error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(SdlAudioTest, TheDummyDriverCountsAsNoDevice) {
+  AudioDriver driver("dummy");
+  std::string error;
+  EXPECT_EQ(SdlAudio::open(SdlAudio::kDefaultBufferFrames, error), nullptr);
+  EXPECT_NE(error.find("dummy"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(SdlAudioTest, NoBufferIsASmallOne) {
+  AudioDriver driver("disk");
+  std::string error;
+  for (int frames : {0, -5}) {
+    auto audio = SdlAudio::open(frames, error);
+    ASSERT_NE(audio, nullptr) << error;
+    EXPECT_EQ(audio->buffer_frames(), 64) << frames;
+  }
+}
+
+}  // namespace
+}  // namespace vemko::host

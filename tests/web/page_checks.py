@@ -625,8 +625,11 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
               % (span_s, heard["dropouts"], heard["longest"], heard["some"], dry_before))
         # What the page's own lateness does not show: how long its blocks took to reach the
         # player, and how much the browser renders at once.
+        feeding = browser.evaluate("window.vemkoPage.soundStats().feeding")
         print("  the page's blocks reached the player at most %.0f ms after they were posted; the"
-              " player's render bursts: %d frames" % (waited_ms, burst))
+              " player's render bursts: %d frames; the sound goes %s" % (
+                  waited_ms, burst, "on the context's timeline" if feeding == "scheduled"
+                  else "through the worklet's port"))
         checks.check_bound(engine, "busy-page",
                      span_s >= MUSIC_S - 1 and heard["dropouts"] == 0 and heard["gaps"] == 0,
                      "no dropout in %.0f s of music while the page's thread is busy 80 ms in"
@@ -675,7 +678,7 @@ def page_folder(web, folder, game_root=None, packager=None, resampler=True):
         if name.endswith(".gz"):
             continue
         if (name.startswith("vemko") and name != "vemko-game.data"
-                or name in ("index.html", "sound_worklet.js", "page_volume.js")
+                or name in ("index.html", "sound_worklet.js", "page_volume.js", "sound_schedule.js")
                 or name.endswith(".opus")
                 or resampler and name.startswith("speex-resampler")):
             shutil.copy(os.path.join(web, name), folder)

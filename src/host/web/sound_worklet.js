@@ -21,7 +21,9 @@
 // 5. Quanta that the browser renders back to back (WebKit renders its worklets in bursts of about
 //    30 ms every 40 ms) take that much sound at once: the largest such burst of the last second or
 //    two is said to the page, whose target covers it (host/fill_target.h).
-// 6. Every few quanta while it plays, and when it starts or stops, it tells the page the frames it
+// 6. Every few quanta while it plays, every kWaitingReportEvery while it waits (so that the page
+//    knows its bursts before it plays, and while the sound goes another way: the page's
+//    sound_schedule.js), and when it starts or stops, it tells the page the frames it
 //    has taken from the ring, the context's frame it had reached, and whether it plays, from which
 //    the page knows the level at any time; and the level's mean over those quanta, which the
 //    page's feeding saws up and down, for the rate control; and its largest burst (5).
@@ -35,6 +37,7 @@
 const kRamp_s = 0.003;
 const kRingSeconds = 2;
 const kReportEvery = 4;  // quanta: about 12 ms at 44100 Hz
+const kWaitingReportEvery = 64;  // quanta: about 190 ms
 const kCutOver_s = 0.010;
 const kBurstWindow_ms = 1000;
 
@@ -168,9 +171,9 @@ class SoundPlayer extends AudioWorkletProcessor {
     }
     this.levelSum += this.level;
     ++this.levelQuanta;
-    // A player that waits has nothing new to say until it plays again.
     ++this.quanta;
-    if ((this.playing && this.quanta % kReportEvery === 0) || this.playing !== this.said) {
+    if (this.quanta % (this.playing ? kReportEvery : kWaitingReportEvery) === 0 ||
+        this.playing !== this.said) {
       this.said = this.playing;
       this.port.postMessage({ taken: this.taken, frame: currentFrame + frames,
                               playing: this.playing, meanLevel: this.levelSum / this.levelQuanta,

@@ -23,7 +23,9 @@
   const kRamp_s = 0.003;
   const kCutOver_s = 0.010;
   const kGuardFrames = 256;
-  // What the mean level forgets from one block to the next: over about ten blocks.
+  // The level as each block leaves it, its mean over about ten blocks (kMeanWeight): the target
+  // is what a block must leave waiting to last until the next one comes, through a burst
+  // (host/fill_target.h), and where the burst falls between two blocks moves the level seen.
   const kMeanWeight = 0.1;
 
   class ScheduledSound {
@@ -73,7 +75,7 @@
           last.gain.gain.setValueAtTime(1, (last.end - this.ramp) / this.rate);
         }
       }
-      this.mean += kMeanWeight * ((start - now) + frames / 2 - this.mean);
+      this.mean += kMeanWeight * ((start - now) + frames - this.mean);
 
       const buffer = this.context.createBuffer(2, frames, this.rate);
       const left = buffer.getChannelData(0);

@@ -141,6 +141,21 @@ function check(ok, what) {
   check(last.burst === 11 * 128, "the burst said: " + last.burst + " frames");
 }
 
+// A third of a second rendered at once (the audio thread catching up after it was held) is a
+// one-off, not a way of rendering: the bursts said are the regular ones after it, also while the
+// player waits with nothing to play.
+{
+  const p = makePlayer();
+  let t = 0;
+  for (let q = 0; q < 110; ++q) p.render(t + q * 0.01);  // 0.29 s of quanta back to back
+  for (let b = 1; b <= 12; ++b) {
+    for (let q = 0; q < 11; ++q) p.render(t + 40 * b + q * 0.05);
+  }
+  const last = p.said[p.said.length - 1];
+  check(last.burst === 11 * 128 && last.oneOffs === 1,
+        "a catch-up left out: " + last.burst + " frames said, " + last.oneOffs + " left out");
+}
+
 // How long the page's blocks took to come is said once, the longest since the last word: a block
 // posted at 40 ms that comes at 100 ms waited 60 ms; one the page did not stamp says nothing.
 {

@@ -35,17 +35,9 @@ class Browser(PageDriver):
     name = "WebKitGTK"
     lacks = {"touch": "WebKitGTK's WebDriver emulates no touch screen"}
     # Bounds this engine does not meet yet, each with the reason found: the checks measure and
-    # say them without failing (page_checks.Checks.check_bound).
-    falls_short = {
-        "busy-page": "its audio thread takes the page's messages only when it wakes for a render"
-                     " burst (15-46 ms apart) while the page's thread is free, so a thread busy"
-                     " 80 ms in every 100 gets about 200 ms of sound to it every 200 ms",
-        "new-game-latency": "its render bursts of up to 2048 frames keep its least target at"
-                            " 70-76 ms, and entering the world's hold adds to it",
-        "world-waiting": "its render bursts of up to 2048 frames keep its least target at"
-                         " 70-76 ms, and the page's thread held while the world is entered adds"
-                         " to it (100-140 ms kept waiting)",
-    }
+    # say them without failing (page_checks.Checks.check_bound). None today: its sound goes on the
+    # context's timeline (sound_schedule.js), which its render bursts call for.
+    falls_short = {}
 
     def __init__(self, width=960, height=720):
         env = dict(os.environ)

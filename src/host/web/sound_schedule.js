@@ -23,10 +23,11 @@
   const kRamp_s = 0.003;
   const kCutOver_s = 0.010;
   const kGuardFrames = 256;
-  // The level as each block leaves it, its mean over about ten blocks (kMeanWeight): the target
-  // is what a block must leave waiting to last until the next one comes, through a burst
-  // (host/fill_target.h), and where the burst falls between two blocks moves the level seen.
-  const kMeanWeight = 0.1;
+  // The level's mean over time, over about kMeanSpan_s: between two blocks it falls from where
+  // the first left it to where the second finds it. So it is the mean a worklet's ring has over
+  // its quanta in a browser that renders them evenly, what the page's rate control is made for;
+  // blocks that come at once after the page was held count for no time.
+  const kMeanSpan_s = 0.2;
 
   class ScheduledSound {
     // Plays into `output` on its context. Sound already waiting elsewhere up to the context's
@@ -40,6 +41,8 @@
       this.end = from || 0;  // frame where the sound scheduled so far ends
       this.playing = this.end > this.now();
       this.mean = 0;
+      this.left = null;  // the level the last block left, and when, in frames
+      this.leftAt = 0;
       this.dryRuns = 0;
       this.cuts = 0;
     }
@@ -55,6 +58,7 @@
       const now = this.now();
       const guard = kGuardFrames;
       while (this.blocks.length > 0 && this.blocks[0].end <= now) this.blocks.shift();
+      const found = Math.max(0, this.end - now);
       let start = this.end;
       let fadeIn = false;
       if (!this.playing || start < now + guard + this.ramp) {
@@ -64,6 +68,7 @@
         start = Math.max(start, this.end);
         fadeIn = true;
         this.mean = targetFrames;
+        this.left = null;
       } else if (start - now > targetFrames + frames + kCutOver_s * this.rate) {
         start = this.cut(Math.max(now + Math.ceil(targetFrames), now + guard + this.ramp));
         fadeIn = true;
@@ -75,7 +80,12 @@
           last.gain.gain.setValueAtTime(1, (last.end - this.ramp) / this.rate);
         }
       }
-      this.mean += kMeanWeight * ((start - now) + frames - this.mean);
+      if (this.left !== null) {
+        const weight = 1 - Math.exp(-(now - this.leftAt) / (kMeanSpan_s * this.rate));
+        this.mean += weight * ((this.left + found) / 2 - this.mean);
+      }
+      this.left = start + frames - now;
+      this.leftAt = now;
 
       const buffer = this.context.createBuffer(2, frames, this.rate);
       const left = buffer.getChannelData(0);

@@ -35,7 +35,8 @@
 //    waited to reach the player since the last word is said too. WebKit hands a port's messages
 //    to its worklet only when its render thread wakes while the page's thread is free: on a busy
 //    page a block can wait a whole turn of the page's other work, which the page's own lateness
-//    does not show.
+//    does not show. Where the player renders in such bursts, the page sends its sound another way
+//    (sound_schedule.js) and this player plays silence, saying its bursts (6).
 "use strict";
 
 const kRamp_s = 0.003;

@@ -82,31 +82,8 @@ function makeSound(from) {
   return { context, sound: new scope.VemkoScheduledSound(output, from || 0) };
 }
 
-// A 1 kHz tone, sine on the left and cosine on the right, from frame `first`.
-function tone(first, frames, amplitude = kAmplitude * 32768) {
-  const samples = new Int16Array(2 * frames);
-  for (let i = 0; i < frames; ++i) {
-    const phase = 2 * Math.PI * 1000 * (first + i) / kRate;
-    samples[2 * i] = Math.round(amplitude * Math.sin(phase));
-    samples[2 * i + 1] = Math.round(amplitude * Math.cos(phase));
-  }
-  return samples;
-}
-
-// Frames where the tone's phase jumps, or the level steps by more than the tone's own step: a
-// splice that no fade covers.
-function splices(out) {
-  const step = 2 * Math.PI * 1000 / kRate;
-  let found = 0;
-  for (let i = 2; i < out.length; i += 2) {
-    const l0 = out[i - 2], r0 = out[i - 1], l1 = out[i], r1 = out[i + 1];
-    if (Math.abs(l1 - l0) > 0.35 || Math.abs(r1 - r0) > 0.35) ++found;
-    if (Math.hypot(l0, r0) < 0.03 || Math.hypot(l1, r1) < 0.03) continue;
-    const turn = Math.atan2(l1 * r0 - r1 * l0, l1 * l0 + r1 * r0);
-    if (Math.abs(turn - step) > 0.03) ++found;
-  }
-  return found;
-}
+const { tone: plainTone, splices } = require("./test_tone.js").toneAt(kRate);
+function tone(first, frames) { return plainTone(first, frames, kAmplitude * 32768); }
 
 // Runs of 8 or more silent frames between loud ones.
 function dropouts(out) {

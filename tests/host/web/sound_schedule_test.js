@@ -208,6 +208,31 @@ function run(sound, context, target, burst, busy, until_ms) {
         "cut: no splice, no dropout (" + splices(out) + ", " + dropouts(out) + ")");
 }
 
+// The mean level is the level's mean over time, as a worklet's ring has it over quanta rendered
+// evenly: a page held 80 ms in every 100 that hands five blocks over at once, then none.
+{
+  const { context, sound } = makeSound();
+  const target = 9600;
+  let frame = 0, sum = 0, count = 0;
+  for (let q = 0; q < 1500; ++q) {
+    if (q % 37 === 0) {  // 98.7 ms
+      for (let b = 0; b < 5; ++b) {
+        sound.play(tone(frame, 940), 940, target);
+        frame += 940;
+      }
+    }
+    context.render();
+    if (q >= 750) {
+      sum += sound.level();
+      ++count;
+    }
+  }
+  const mean = sum / count;
+  check(Math.abs(sound.meanLevel() - mean) < 400,
+        "the mean over time: " + Math.round(sound.meanLevel()) + " frames, the level's " +
+        Math.round(mean));
+}
+
 // Taking over from sound that plays elsewhere until frame 4800: the first block starts there.
 {
   const { context, sound } = makeSound(4800);

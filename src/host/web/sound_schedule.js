@@ -12,8 +12,9 @@
 //    this block, fading in over kRamp_s. Every block fades out over its last kRamp_s unless the
 //    next one comes in time to follow it, which takes the fade back: so a page that comes too
 //    late ends its sound with a fade, never a cut, and nothing old plays after the wait.
-// 3. A level above its target by more than the new block and kCutOver_s (the target fell after a
-//    hiccup had passed) is cut to it: what plays fades out where the target ends, the blocks
+// 3. A level above its target by more than the new block and kCutOver_s, now and in its mean over
+//    time (the target fell after a hiccup had passed; not the blocks a page held up hands over at
+//    once, which its next hold takes), is cut to it: what plays fades out where the target ends, the blocks
 //    beyond it are taken back, and the new block fades in there.
 // 4. The context's time moves a render quantum at a time, also inside a burst; the quantum being
 //    rendered and the next (kGuardFrames) are not changed.
@@ -69,9 +70,11 @@
         fadeIn = true;
         this.mean = targetFrames;
         this.left = null;
-      } else if (start - now > targetFrames + frames + kCutOver_s * this.rate) {
+      } else if (Math.min(found, this.mean) > targetFrames + frames + kCutOver_s * this.rate) {
         start = this.cut(Math.max(now + Math.ceil(targetFrames), now + guard + this.ramp));
         fadeIn = true;
+        this.mean = targetFrames;
+        this.left = null;
       } else {
         // It follows the last block: that one's fade out is taken back.
         const last = this.blocks[this.blocks.length - 1];

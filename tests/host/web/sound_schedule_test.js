@@ -129,7 +129,7 @@ function run(sound, context, target, burst, busy, until_ms) {
     if (t % 20 === 0) ++owed;
     if (!busy(t)) {
       for (; owed > 0; --owed) {
-        sound.play(tone(frame, block), block, target);
+        sound.play(tone(frame, block), block, typeof target === "function" ? target(t) : target);
         frame += block;
       }
     }
@@ -156,14 +156,19 @@ function run(sound, context, target, burst, busy, until_ms) {
         "keeping time: the level near the target (" + level + " of " + target + ")");
 }
 
-// The page's thread busy 80 ms in every 100, the target grown by that: the blocks the page owes
-// come at once when it is free and are there for the next burst.
+// The page's thread busy 80 ms in every 100 from 1 s on, the target grown by that: the blocks it owes
+// come at once when it is free and are there for the next burst. Where they take the level to is
+// above the target by more than a block (here the level stays where it began, 40 ms
+// above the target of the busy time): no cut, or the next hold would find too little.
 {
   const { context, sound } = makeSound();
   const target = 960 + 480 + 15 * kQuantum + 80 * 48;
-  const out = run(sound, context, target, 16, (t) => t % 100 < 80, 10000);
+  const out = run(sound, context, (t) => t < 1000 ? target + 1920 : target, 16,
+                  (t) => t >= 1000 && t % 100 < 80, 10000);
   const settled = out.slice(out.length / 5);
   check(sound.dryRuns === 0, "busy page: never dry (" + sound.dryRuns + ")");
+  // What the page hands over at once when it is free again lasts it through its next hold.
+  check(sound.cuts === 0, "busy page: never cut (" + sound.cuts + ")");
   check(dropouts(settled) === 0 && splices(settled) === 0 && dips(settled) === 0,
         "busy page: no dropout, splice or dip (" + dropouts(settled) + ", " + splices(settled) +
         ", " + dips(settled) + ")");

@@ -35,9 +35,14 @@ class Browser(PageDriver):
     name = "WebKitGTK"
     lacks = {"touch": "WebKitGTK's WebDriver emulates no touch screen"}
     # Bounds this engine does not meet yet, each with the reason found: the checks measure and
-    # say them without failing (page_checks.Checks.check_bound). None today: its sound goes on the
-    # context's timeline (sound_schedule.js), which its render bursts call for.
-    falls_short = {}
+    # say them without failing (page_checks.Checks.check_bound). Its sound goes on the context's
+    # timeline (sound_schedule.js), which its render bursts call for; that meets the key's and
+    # the waiting's bounds, and a busy page's music holds in most runs.
+    falls_short = {
+        "busy-page": "in about one run in three its page's thread gets no turn for 0.6-0.8 s once"
+                     " in the 20 s (the level, 130-150 ms, covers 100 ms turns): one dropout of"
+                     " that length",
+    }
 
     def __init__(self, width=960, height=720):
         env = dict(os.environ)

@@ -14,8 +14,8 @@
 //    late ends its sound with a fade, never a cut, and nothing old plays after the wait.
 // 3. A level above its target by more than the new block and kCutOver_s, now and in its mean over
 //    time (the target fell after a hiccup had passed; not the blocks a page held up hands over at
-//    once, which its next hold takes), is cut to it: what plays fades out where the target ends, the blocks
-//    beyond it are taken back, and the new block fades in there.
+//    once, which its next hold takes), is cut to it: what plays fades out where the target ends,
+//    the blocks beyond it are taken back, and the new block fades in there.
 // 4. The context's time moves a render quantum at a time, also inside a burst; the quantum being
 //    rendered and the next (kGuardFrames) are not changed.
 "use strict";
@@ -41,7 +41,7 @@
       this.blocks = [];  // {source, gain, start, end} in frames, in order, not yet ended
       this.end = from || 0;  // frame where the sound scheduled so far ends
       this.playing = this.end > this.now();
-      this.mean = 0;
+      this.mean = Math.max(0, this.end - this.now());
       this.left = null;  // the level the last block left, and when, in frames
       this.leftAt = 0;
       this.dryRuns = 0;

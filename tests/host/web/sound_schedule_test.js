@@ -156,10 +156,10 @@ function run(sound, context, target, burst, busy, until_ms) {
         "keeping time: the level near the target (" + level + " of " + target + ")");
 }
 
-// The page's thread busy 80 ms in every 100 from 1 s on, the target grown by that: the blocks it owes
-// come at once when it is free and are there for the next burst. Where they take the level to is
-// above the target by more than a block (here the level stays where it began, 40 ms
-// above the target of the busy time): no cut, or the next hold would find too little.
+// The page's thread busy 80 ms in every 100 from 1 s on, the target grown by that: the blocks it
+// owes come at once when it is free and are there for the next burst. Where they take the level
+// is above the target by more than a block (here the level stays where it began, 40 ms above
+// the target of the busy time): no cut, or the next hold would find too little.
 {
   const { context, sound } = makeSound();
   const target = 960 + 480 + 15 * kQuantum + 80 * 48;

@@ -36,18 +36,18 @@ class Browser(PageDriver):
     lacks = {"touch": "WebKitGTK's WebDriver emulates no touch screen"}
     # Bounds this engine does not meet yet, each with the reason found: the checks measure and
     # say them without failing (page_checks.Checks.check_bound). Its sound goes on the context's
-    # timeline (sound_schedule.js), which its render bursts call for: each bound is met in most
-    # runs, none in every one.
+    # timeline (sound_schedule.js), which its render bursts call for: none of these bounds is met
+    # in every run.
     falls_short = {
         "busy-page": "the level (130-150 ms) covers the busy page's 100 ms turns, but in about one"
-                     " run in four its page's thread gets no turn for 0.6-0.8 s once in the 20 s:"
+                     " run in six its page's thread gets no turn for 0.6-0.8 s once in the 20 s:"
                      " one dropout that long",
         "new-game-latency": "its target as the world is entered is 90-125 ms (render bursts of"
                             " 2048-2688 frames then, and the entry's hold): medians of 83-99 ms,"
                             " and now and then one key of the three heard late or not measured",
         "world-waiting": "its render bursts of 1536-3712 frames while the disc is still decoded"
                          " keep its target at 73-133 ms, and the level saws a block and half a"
-                         " burst above it: 71-94 ms in most runs, 120-145 ms in some",
+                         " burst above it: 71-94 ms in half the runs, 112-145 ms in the others",
     }
 
     def __init__(self, width=960, height=720):

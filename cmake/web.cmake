@@ -9,6 +9,8 @@
 #   manifest.webmanifest, vemko-192.png, vemko-512.png   for a home screen: name and icon
 #   sound_worklet.js        the page's sound player, an audio worklet
 #   page_volume.js          the page's listening volume and its keys
+#   sound_schedule.js       the page's sound on the context's timeline, where the worklet's
+#                           port comes too late
 #   service-worker.js       keeps the build's files for a visit with no network, its cache
 #                           named for the build
 #   NAME.gz                 each of the page's files but the disc's tracks (which do not
@@ -96,6 +98,11 @@ add_custom_command(
           ${CMAKE_BINARY_DIR}/page_volume.js
   DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/page_volume.js)
 add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/sound_schedule.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/sound_schedule.js
+          ${CMAKE_BINARY_DIR}/sound_schedule.js
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/sound_schedule.js)
+add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/sound_worklet.js
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/host/web/sound_worklet.js
           ${CMAKE_BINARY_DIR}/sound_worklet.js
@@ -139,7 +146,7 @@ add_custom_command(
 # The service worker, named for this build by what its files hold.
 set(kept_files index.html manifest.webmanifest vemko-192.png vemko-512.png vemko.js vemko.wasm
     vemko-game.js vemko-game.data vemko-disc.js vemko-disc.data ${speex_files} sound_worklet.js
-    page_volume.js)
+    page_volume.js sound_schedule.js)
 set(kept_paths ${disc_page_tracks})
 foreach(name IN LISTS kept_files)
   if(name MATCHES "^vemko\\.(js|wasm)$")
@@ -179,6 +186,7 @@ foreach(name IN LISTS page_files)
 endforeach()
 add_custom_target(vemko_page ALL DEPENDS
   ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sound_worklet.js ${CMAKE_BINARY_DIR}/page_volume.js
+  ${CMAKE_BINARY_DIR}/sound_schedule.js
   ${CMAKE_BINARY_DIR}/vemko-game.data
   ${CMAKE_BINARY_DIR}/vemko-disc.data ${speex_page_files} ${gzipped_files}
   ${CMAKE_BINARY_DIR}/service-worker.js)

@@ -561,9 +561,9 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
         checks.check_bound(engine, "new-game-latency", median_ms <= SOUND_LATENCY_BOUND_MS,
                      "the New Game key's music reaches the page's output within %d ms (median"
                      " of 3)" % SOUND_LATENCY_BOUND_MS, "%r ms" % latencies)
-        checks.check(len(latencies) == 3 and start_dropouts == 0,
-                     "the music starts without a dropout while the world is entered",
-                     "%d dropouts" % start_dropouts)
+        checks.check_bound(engine, "start-dropouts", len(latencies) == 3 and start_dropouts == 0,
+                           "the music starts without a dropout while the world is entered",
+                           "%d dropouts" % start_dropouts)
 
         # A player who goes straight on: New Game once the first track has arrived, the rest of
         # the disc still coming (and being decoded) while the world is entered. From here on the
@@ -599,7 +599,7 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
         world_ms = statistics.median(world) if len(world) == 3 else float("inf")
         print("in the world, the pause menu's music-on key to the music at the page's output:"
               " %s ms, median %.0f ms" % (", ".join("%.0f" % ms for ms in world), world_ms))
-        checks.check(world_ms <= SOUND_LATENCY_BOUND_MS,
+        checks.check_bound(engine, "world-latency", world_ms <= SOUND_LATENCY_BOUND_MS,
                      "in the world a key's sound reaches the page's output within %d ms (the"
                      " pause menu's music on, median of 3)" % SOUND_LATENCY_BOUND_MS,
                      "%r ms" % world)
@@ -626,8 +626,11 @@ def check_sound_in_time(checks, engine, web, work, quiet_root):
               % (span_s, heard["dropouts"], heard["longest"], heard["some"], dry_before))
         # What the page's own lateness does not show: how long its blocks took to reach the
         # player, and how much the browser renders at once.
+        feeding = browser.evaluate("window.vemkoPage.soundStats().feeding")
         print("  the page's blocks reached the player at most %.0f ms after they were posted; the"
-              " player's render bursts: %d frames" % (waited_ms, burst))
+              " player's render bursts: %d frames; the sound goes %s" % (
+                  waited_ms, burst, "on the context's timeline" if feeding == "scheduled"
+                  else "through the worklet's port"))
         checks.check_bound(engine, "busy-page",
                      span_s >= MUSIC_S - 1 and heard["dropouts"] == 0 and heard["gaps"] == 0,
                      "no dropout in %.0f s of music while the page's thread is busy 80 ms in"
@@ -676,7 +679,7 @@ def page_folder(web, folder, game_root=None, packager=None, resampler=True):
         if name.endswith(".gz"):
             continue
         if (name.startswith("vemko") and name != "vemko-game.data"
-                or name in ("index.html", "sound_worklet.js", "page_volume.js")
+                or name in ("index.html", "sound_worklet.js", "page_volume.js", "sound_schedule.js")
                 or name.endswith(".opus")
                 or resampler and name.startswith("speex-resampler")):
             shutil.copy(os.path.join(web, name), folder)

@@ -35,16 +35,25 @@ class Browser(PageDriver):
     name = "WebKitGTK"
     lacks = {"touch": "WebKitGTK's WebDriver emulates no touch screen"}
     # Bounds this engine does not meet yet, each with the reason found: the checks measure and
-    # say them without failing (page_checks.Checks.check_bound).
+    # say them without failing (page_checks.Checks.check_bound). Its sound goes on the context's
+    # timeline (sound_schedule.js), which its render bursts call for: none of these bounds is met
+    # in every run.
     falls_short = {
-        "busy-page": "its audio thread takes the page's messages only when it wakes for a render"
-                     " burst (15-46 ms apart) while the page's thread is free, so a thread busy"
-                     " 80 ms in every 100 gets about 200 ms of sound to it every 200 ms",
-        "new-game-latency": "its render bursts of up to 2048 frames keep its least target at"
-                            " 70-76 ms, and entering the world's hold adds to it",
-        "world-waiting": "its render bursts of up to 2048 frames keep its least target at"
-                         " 70-76 ms, and the page's thread held while the world is entered adds"
-                         " to it (100-140 ms kept waiting)",
+        "busy-page": "the level (130-150 ms) covers the busy page's 100 ms turns, but in about one"
+                     " run in six its page's thread gets no turn for 0.6-0.8 s once in the 20 s:"
+                     " one dropout that long",
+        "new-game-latency": "its target as the world is entered is 90-125 ms (render bursts of"
+                            " 2048-2688 frames then, and the entry's hold): medians of 83-99 ms,"
+                            " and now and then one key of the three heard late or not measured",
+        "world-waiting": "its render bursts of 1536-3712 frames while the disc is still decoded"
+                         " keep its target at 73-133 ms, and the level saws a block and half a"
+                         " burst above it: 71-94 ms in half the runs, 112-145 ms in the others",
+        "start-dropouts": "its page's thread held while the world is entered, with render bursts"
+                          " of 2048-2688 frames then: a dropout as the music starts in about one"
+                          " run in five (2 of 9)",
+        "world-latency": "the same bursts while the disc is still decoded keep its target at"
+                         " 73-133 ms: a key's sound 67-113 ms after the key, over 100 ms in some"
+                         " runs",
     }
 
     def __init__(self, width=960, height=720):

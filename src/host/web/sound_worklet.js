@@ -20,8 +20,14 @@
 //    never by a jump.
 // 5. Quanta that the browser renders back to back (WebKit renders its worklets in bursts of about
 //    30 ms every 40 ms) take that much sound at once: the largest such burst of the last second or
-//    two is said to the page, whose target covers it (host/sound/fill_target.h).
-// 6. Every few quanta while it plays, and when it starts or stops, it tells the page the frames it
+//    two is said to the page, whose target covers it (host/sound/fill_target.h). A run longer than
+//    kOneOff_s is no way of rendering but the audio thread catching up after it was held (WebKit
+//    renders a third of a second at once when its context has just started): no target within
+//    the page's bound would have covered it, so it is not said, as the page's target leaves out
+//    such a hold of its own thread.
+// 6. Every few quanta while it plays, every kWaitingReportEvery while it waits (so that the page
+//    knows its bursts before it plays, and while the sound goes another way: the page's
+//    sound_schedule.js), and when it starts or stops, it tells the page the frames it
 //    has taken from the ring, the context's frame it had reached, and whether it plays, from which
 //    the page knows the level at any time; and the level's mean over those quanta, which the
 //    page's feeding saws up and down, for the rate control; and its largest burst (5).
@@ -29,14 +35,17 @@
 //    waited to reach the player since the last word is said too. WebKit hands a port's messages
 //    to its worklet only when its render thread wakes while the page's thread is free: on a busy
 //    page a block can wait a whole turn of the page's other work, which the page's own lateness
-//    does not show.
+//    does not show. Where the player renders in such bursts, the page sends its sound another way
+//    (sound_schedule.js) and this player plays silence, saying its bursts (6).
 "use strict";
 
 const kRamp_s = 0.003;
 const kRingSeconds = 2;
 const kReportEvery = 4;  // quanta: about 12 ms at 44100 Hz
+const kWaitingReportEvery = 64;  // quanta: about 190 ms
 const kCutOver_s = 0.010;
 const kBurstWindow_ms = 1000;
+const kOneOff_s = 0.100;  // host/fill_target.h's kMostBurst_s
 
 class SoundPlayer extends AudioWorkletProcessor {
   constructor() {
@@ -61,6 +70,7 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.levelQuanta = 0;
     this.lastQuantum_ms = -1;
     this.burst = 0;          // frames of the quanta back to back up to the last one
+    this.oneOffs = 0;        // runs left out as one-offs
     this.burstMost = 0;      // the largest burst of this window of kBurstWindow_ms
     this.burstBefore = 0;    // and of the one before
     this.burstWindow = 0;    // which window that is
@@ -94,12 +104,12 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.dropped += frames;
   }
 
-  // How many quanta came back to back (5), by the clock of the thread that renders them.
+  // How many quanta came back to back (5), by the clock of the thread that renders them: a run is
+  // counted once it is whole, at the first quantum after it.
   timeQuantum(frames) {
     const now = Date.now();
     const quantum_ms = 1000 * frames / sampleRate;
     const backToBack = this.lastQuantum_ms >= 0 && now - this.lastQuantum_ms < quantum_ms / 2;
-    this.burst = backToBack ? this.burst + frames : frames;
     this.lastQuantum_ms = now;
     const window = Math.floor(now / kBurstWindow_ms);
     if (window !== this.burstWindow) {
@@ -107,7 +117,15 @@ class SoundPlayer extends AudioWorkletProcessor {
       this.burstMost = 0;
       this.burstWindow = window;
     }
-    this.burstMost = Math.max(this.burstMost, this.burst);
+    if (!backToBack) {
+      if (this.burst > kOneOff_s * sampleRate) {
+        ++this.oneOffs;
+      } else {
+        this.burstMost = Math.max(this.burstMost, this.burst);
+      }
+      this.burst = 0;
+    }
+    this.burst += frames;
   }
 
   process(inputs, outputs) {
@@ -168,14 +186,15 @@ class SoundPlayer extends AudioWorkletProcessor {
     }
     this.levelSum += this.level;
     ++this.levelQuanta;
-    // A player that waits has nothing new to say until it plays again.
     ++this.quanta;
-    if ((this.playing && this.quanta % kReportEvery === 0) || this.playing !== this.said) {
+    if (this.quanta % (this.playing ? kReportEvery : kWaitingReportEvery) === 0 ||
+        this.playing !== this.said) {
       this.said = this.playing;
       this.port.postMessage({ taken: this.taken, frame: currentFrame + frames,
                               playing: this.playing, meanLevel: this.levelSum / this.levelQuanta,
                               dryRuns: this.dryRuns, dropped: this.dropped, cuts: this.cuts,
                               burst: Math.max(this.burstMost, this.burstBefore),
+                              oneOffs: this.oneOffs,
                               waited: this.waited });
       this.waited = 0;
       this.levelSum = 0;

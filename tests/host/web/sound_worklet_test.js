@@ -47,31 +47,7 @@ function makePlayer() {
   };
 }
 
-// A 1 kHz tone, sine on the left and cosine on the right, from frame `first`.
-function tone(first, frames, amplitude = 10000) {
-  const samples = new Int16Array(2 * frames);
-  for (let i = 0; i < frames; ++i) {
-    const phase = 2 * Math.PI * 1000 * (first + i) / kRate;
-    samples[2 * i] = Math.round(amplitude * Math.sin(phase));
-    samples[2 * i + 1] = Math.round(amplitude * Math.cos(phase));
-  }
-  return samples;
-}
-
-// Frames where the tone's phase jumps between two frames loud enough to show it, or the level
-// steps by more than the tone's own step: a splice that no fade covers.
-function splices(out) {
-  const step = 2 * Math.PI * 1000 / kRate;
-  let found = 0;
-  for (let i = 2; i < out.length; i += 2) {
-    const l0 = out[i - 2], r0 = out[i - 1], l1 = out[i], r1 = out[i + 1];
-    if (Math.abs(l1 - l0) > 0.35 || Math.abs(r1 - r0) > 0.35) ++found;
-    if (Math.hypot(l0, r0) < 0.03 || Math.hypot(l1, r1) < 0.03) continue;
-    const turn = Math.atan2(l1 * r0 - r1 * l0, l1 * l0 + r1 * r0);
-    if (Math.abs(turn - step) > 0.03) ++found;
-  }
-  return found;
-}
+const { tone, splices } = require("./test_tone.js").toneAt(kRate);
 
 const failures = [];
 function check(ok, what) {
@@ -139,6 +115,21 @@ function check(ok, what) {
   }
   const last = p.said[p.said.length - 1];
   check(last.burst === 11 * 128, "the burst said: " + last.burst + " frames");
+}
+
+// A third of a second rendered at once (the audio thread catching up after it was held) is a
+// one-off, not a way of rendering: the bursts said are the regular ones after it, also while the
+// player waits with nothing to play.
+{
+  const p = makePlayer();
+  let t = 0;
+  for (let q = 0; q < 110; ++q) p.render(t + q * 0.01);  // 0.29 s of quanta back to back
+  for (let b = 1; b <= 12; ++b) {
+    for (let q = 0; q < 11; ++q) p.render(t + 40 * b + q * 0.05);
+  }
+  const last = p.said[p.said.length - 1];
+  check(last.burst === 11 * 128 && last.oneOffs === 1,
+        "a catch-up left out: " + last.burst + " frames said, " + last.oneOffs + " left out");
 }
 
 // How long the page's blocks took to come is said once, the longest since the last word: a block

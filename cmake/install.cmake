@@ -187,11 +187,9 @@ if(VEMKO_TESTS)
     set_tests_properties(install.${test} PROPERTIES RESOURCE_LOCK vemko_install TIMEOUT 120)
   endforeach()
   # The README's commands on a fresh copy of the tree, which builds the game alone there as a new
-  # player's would; this build is not touched. Its build yields to the tests beside it (nice): on
-  # two cores, two window tests beside it found the virtual X server they share refusing them,
-  # most likely starved by it.
+  # player's would; this build is not touched.
   add_test(NAME install.readme
-           COMMAND nice -n 10 ${CMAKE_SOURCE_DIR}/tests/install/readme_test.sh ${CMAKE_SOURCE_DIR})
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/readme_test.sh ${CMAKE_SOURCE_DIR})
   # The longest of the tests that run side by side: it starts first (COST, about its seconds on
   # two cores), so that the short ones fill the time beside it rather than leave it last.
   set_tests_properties(install.readme PROPERTIES TIMEOUT 900 COST 240)

@@ -11,9 +11,11 @@ status=0
 cd "$here/build"
 # Without a terminal on a display, a start that fails would wait in a message box for a player.
 export VEMKO_NO_MESSAGE_BOX=1
-# The window's tests need a display: without one, they get a virtual X server of their own.
+# The window's tests need a display: without one, they get a virtual X server of their own, which
+# stays as it is between its clients (-noreset: one that reset itself as a test's window closed
+# refused the next test's window on two cores).
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" || status=1
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)" || status=1
 else
   ctest --output-on-failure -j"$(nproc)" || status=1
 fi

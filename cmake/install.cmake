@@ -190,7 +190,5 @@ if(VEMKO_TESTS)
   # player's would; this build is not touched.
   add_test(NAME install.readme
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/readme_test.sh ${CMAKE_SOURCE_DIR})
-  # The longest of the tests that run side by side: it starts first (COST, about its seconds on
-  # two cores), so that the short ones fill the time beside it rather than leave it last.
-  set_tests_properties(install.readme PROPERTIES TIMEOUT 900 COST 240)
+  set_tests_properties(install.readme PROPERTIES TIMEOUT 900)
 endif()

@@ -29,7 +29,7 @@ export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_init_order=1"
 
 with_display() {
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
   else
     "$@"
   fi

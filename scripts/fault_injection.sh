@@ -13,7 +13,7 @@ cases='FaultInjectionTest\.|WholeRunTest\.PathsThatCannotBeUsed|KeyRecorderTest\
 cases="$cases|DiscImageTest\.AFileCutShortDuringPlay|^sound_server_gone$"
 cd "$build"
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -R "$cases" --output-on-failure -j"$(nproc)"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest -R "$cases" --output-on-failure -j"$(nproc)"
 else
   ctest -R "$cases" --output-on-failure -j"$(nproc)"
 fi

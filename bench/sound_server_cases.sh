@@ -1,7 +1,18 @@
 # Sourced by the sound server test and benchmark, after bench/sound_server.sh, with $vemko the
 # program, $work the caller's folder holding the test's game folder, and exit_pids the caller's
-# list of processes to stop: the short runs that need no recording. Each says what it found and
-# returns 1, saying why, where the game did not do as it should.
+# list of processes to stop: the short runs that need no recording (each says what it found and
+# returns 1, saying why, where the game did not do as it should), and the load both put on the
+# machine.
+
+# Busy loops on half the cores ($busy holds them; the caller kills them).
+busy_loops() {
+  busy=()
+  for _ in $(seq $(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))); do
+    ( while :; do :; done ) &
+    busy+=($!)
+    exit_pids+=($!)
+  done
+}
 
 # The player's own stream length (PULSE_LATENCY_MSEC) is the one the server is asked for, and
 # --verbose's budget says so.

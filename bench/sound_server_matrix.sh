@@ -87,15 +87,6 @@ recorded_s() {
   echo "$(( (now_ns - record_start_ns) / 1000000 ))e-3"
 }
 
-busy_loops() {
-  busy=()
-  for _ in $(seq $(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))); do
-    ( while :; do :; done ) &
-    busy+=($!)
-    exit_pids+=($!)
-  done
-}
-
 # A key for the game's window: the focus can go with a switch of full screen, and comes back first.
 press() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -207,6 +198,7 @@ EOF
 }
 
 failures=()
+. "$root/bench/sound_server_cases.sh"
 
 # PulseAudio, as root where the test is.
 . "$root/bench/sound_server.sh"
@@ -216,7 +208,6 @@ server_name="PulseAudio"
 twice recorded_run pulseaudio actions || failures+=("PulseAudio: dropouts or the budget")
 key_to_sink pulseaudio || failures+=("PulseAudio: key to sink")
 
-. "$root/bench/sound_server_cases.sh"
 player_stream_check || failures+=("PULSE_LATENCY_MSEC=60: not the budget of a 60 ms stream")
 no_sound_check || failures+=("no sound: not one line, or the game did not go on")
 kill "$pulse_pid"

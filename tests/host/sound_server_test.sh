@@ -37,6 +37,7 @@ python3 "$here/sound_server_check.py" make "$work" $(( ${VEMKO_QUIET_S:-30} + ${
 
 . "$root/bench/sound_server.sh"
 exit_pids+=("$pulse_pid")
+. "$root/bench/sound_server_cases.sh"
 
 # The reference: the same sounds headless, into --audio-out.
 printf 'wait 2\nkey Enter Enter Enter Enter\nwait 3\n' >play.keys
@@ -66,12 +67,7 @@ recorded_run() {
   xdotool key --delay 300 Return Return Return Return
   sleep $(( ${VEMKO_QUIET_S:-30} + 1 ))
   load_start_ns=$(date +%s%N)
-  busy=()
-  for _ in $(seq $(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))); do
-    ( while :; do :; done ) &
-    busy+=($!)
-    exit_pids+=($!)
-  done
+  busy_loops
   sleep "${VEMKO_LOAD_S:-20}"
   for pid in "${busy[@]}"; do kill "$pid"; done
   kill -0 "$vemko_pid" 2>/dev/null || { echo "vemko ended early" >&2; cat "$work/vemko.err" >&2; exit 1; }
@@ -98,6 +94,5 @@ if ! recorded_run; then
   recorded_run
 fi
 
-. "$root/bench/sound_server_cases.sh"
 player_stream_check
 no_sound_check

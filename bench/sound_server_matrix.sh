@@ -36,6 +36,8 @@
 # Usage: bench/sound_server_matrix.sh VEMKO GAME_DIR   (e.g. build/vemko build/game)
 #        (exit 77: a tool is missing)
 set -euo pipefail
+# Every dropout counts here: the matrix holds the goal the test suite only reports.
+export VEMKO_GOALS=hold
 root="$(cd "$(dirname "$0")/.." && pwd)"
 here="$root/tests/host"
 vemko="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"

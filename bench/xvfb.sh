@@ -8,7 +8,10 @@ command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is needed (Debian package xvfb)"
 
 xvfb_dir="$(mktemp -d)"
 # -displayfd: the server picks a free display itself and writes its number when it is ready.
-Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+# -noreset: a server that reset itself as its last client left refused the clients that came
+# then (a tool's connection right after the game's window closed).
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp -noreset \
+  3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
 xvfb_pid=$!
 exit_pids=()
 exit_folders=()

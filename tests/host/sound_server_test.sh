@@ -5,7 +5,8 @@
 # from the start: the logo's sample, then, after the four Enter keys to New Game (xdotool), the
 # CD's music: 30 s with the machine quiet, then 20 s with busy loops on half of its cores. The
 # recording is checked against the same keys' --audio-out capture (sound_server_check.py): the
-# logo and the music at their pitch and level, the logo at its length, no dropout in the music.
+# logo and the music at their pitch and level, the logo at its length, the music without the old
+# hand-over's dropouts (one every 5 s fails; fewer are said, and fail with VEMKO_GOALS=hold).
 # VEMKO_QUIET_S and VEMKO_LOAD_S make the two stretches longer (30 and 20 s; the quiet one no
 # shorter). The window runs with the default buffer (VEMKO_AUDIO_BUFFER=N for another), and its
 # --verbose line must give the default budget: 40 ms, of which the server's stream holds 15. A

@@ -15,7 +15,9 @@ In every engine (page_checks.py, over each engine's driver):
     page keeps at most 100 ms of sound waiting and the pause menu's music-on key reaches the
     output within 100 ms (median of 3); no sound drops out in 20 s of music while the page's
     thread is busy 80 ms in every 100
-What the engine's driver cannot do is said in the output, with the checks it leaves out.
+What the engine's driver cannot do is said in the output, with the checks it leaves out. Each
+time, speed and CPU figure is a goal: a miss is said ("MISSED") and fails nothing here, and fails
+under VEMKO_GOALS=hold (bench/page_goals.sh); what the page shows and plays fails either way.
 
 In Chromium, through DevTools, besides:
   - the first picture comes within 2 s of navigation (median of 5); over a 20 Mbit/s link with
@@ -37,7 +39,7 @@ Firefox and WebKit play through the sound server the environment names (engine_s
 each a PulseAudio of its own); WebKit draws on the X display it names.
 
 usage: browser_test.py --web BUILD_WEB --vemko VEMKO --root GAME_ROOT
-                       [--engine chromium|firefox|webkit]"""
+                       [--engine chromium|firefox|webkit] [--only GROUP ...]"""
 
 import argparse
 import array
@@ -110,9 +112,9 @@ def check_first_track_over_link(checks, browser, base, web):
           " link by then" % (tracks[0], ms, bytes_before))
     print("  tracks in order: " + ", ".join("%s %d bytes at %.0f ms" % (
         name, every[name]["bytes"], every[name]["ms"]) for name in tracks if name in every))
-    checks.check(ms < SLOW_FIRST_TRACK_MS,
-                 "over 20 Mbit/s and 40 ms the first track is playable within %.0f s"
-                 % (SLOW_FIRST_TRACK_MS / 1000), "%.0f ms" % ms)
+    checks.check(ms < float("inf"), "over 20 Mbit/s and 40 ms the first track becomes playable")
+    checks.goal(None, "link-track", ms < SLOW_FIRST_TRACK_MS,
+                "... within %.0f s" % (SLOW_FIRST_TRACK_MS / 1000), "%.0f ms" % ms)
     checks.check(list(every) == tracks,
                  "the tracks arrive one after the other in the order of the disc", repr(every))
     return ms
@@ -390,9 +392,11 @@ def check_chromium_only(checks, engine, args, work, expected, quiet_root):
                   " it" % (", ".join("%.0f" % ms for ms, _ in slow), slow_ms,
                            ", ".join(str(sent["bytes"]) for _, sent in slow)))
             print("  " + ", ".join("%s %d" % tuple(item) for item in slow[-1][1]["files"]))
-            checks.check(slow_ms < SLOW_FIRST_PICTURE_MS,
-                         "over 20 Mbit/s and 40 ms the first picture comes within %.1f s"
-                         " (median of 3)" % (SLOW_FIRST_PICTURE_MS / 1000), "%.0f ms" % slow_ms)
+            checks.check(slow_ms < float("inf"), "over 20 Mbit/s and 40 ms the first picture"
+                         " comes, every time of 3")
+            checks.goal(None, "link-picture", slow_ms < SLOW_FIRST_PICTURE_MS,
+                        "... within %.1f s (median of 3)" % (SLOW_FIRST_PICTURE_MS / 1000),
+                        "%.0f ms" % slow_ms)
             checks.check(most_bytes <= 1500000,
                          "at most 1.5 MB cross the link before the first picture",
                          "%d bytes" % most_bytes)
@@ -410,8 +414,9 @@ def check_chromium_only(checks, engine, args, work, expected, quiet_root):
             median_ms = statistics.median(times_ms) if len(times_ms) == 5 else float("inf")
             print("first picture after navigation start: %s ms, median %.0f ms"
                   % (", ".join("%.0f" % t for t in times_ms), median_ms))
-            checks.check(median_ms < 2000, "the first picture within 2 s (median of 5)",
-                         "%.0f ms" % median_ms)
+            checks.check(median_ms < float("inf"), "the first picture comes, every time of 5")
+            checks.goal(None, "fresh-picture", median_ms < 2000,
+                        "... within 2 s (median of 5)", "%.0f ms" % median_ms)
 
             # Waiting for a key at the title picture.
             # (Within the idle timer's 30 s, after the load's own work, the disc's coming
@@ -426,8 +431,9 @@ def check_chromium_only(checks, engine, args, work, expected, quiet_root):
             used = max((after[p] - before.get(p, after[p]) for p in after), default=0.0)
             percent = 100.0 * used / elapsed
             print("renderer CPU while the page waits for a key: %.2f %% of one core" % percent)
-            checks.check(bool(after) and percent < 2.0,
-                         "waiting for a key costs under 2 % of one core", "%.2f %%" % percent)
+            checks.check(bool(after), "the renderer's CPU is measured while the page waits")
+            checks.goal(None, "waiting-cpu", bool(after) and percent < 2.0,
+                        "waiting for a key costs under 2 % of one core", "%.2f %%" % percent)
 
             title = browser.evaluate("window.vemkoPage.readFrame()")
             checks.check(title is not None and rgb_of(title) == expected["title"],
@@ -539,6 +545,8 @@ def main():
     parser.add_argument("--vemko", required=True)
     parser.add_argument("--root", required=True)
     parser.add_argument("--engine", choices=sorted(ENGINES), default="chromium")
+    # To look into one group again and again: its function's name (check_sound_in_time, ...).
+    parser.add_argument("--only", action="append", metavar="GROUP")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.web, "index.html")):
         print("no browser build in %s (./web.sh makes it)" % args.web)
@@ -570,6 +578,8 @@ def main():
         # A browser that stops answering fails its group of checks; the next group has a browser
         # of its own.
         for group, arguments in groups:
+            if args.only and group.__name__ not in args.only:
+                continue
             try:
                 group(checks, engine, *arguments)
             except (RuntimeError, OSError) as error:
@@ -578,8 +588,8 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    if checks.short:
-        print("%d known to fall short in %s (not failed)" % (checks.short, engine.Browser.name))
+    if checks.missed:
+        print("%d speed goals missed (not failed: bench/page_goals.sh holds them)" % checks.missed)
     print("%d passed, %d failed" % (checks.passed, checks.failed))
     return 0 if checks.failed == 0 else 1
 

@@ -580,11 +580,27 @@ def main():
         for group, arguments in groups:
             if args.only and group.__name__ not in args.only:
                 continue
-            try:
-                group(checks, engine, *arguments)
-            except (RuntimeError, OSError) as error:
-                checks.check(False, "%s ran to its end" % group.__name__,
-                             "%s: %s" % (type(error).__name__, error))
+            # A browser that stopped answering altogether (Firefox, once in many runs on a
+            # loaded machine, for a minute) gets one more go with a new browser: what the first
+            # counted is set aside, and its error said. A group that fails otherwise, or twice,
+            # fails.
+            for attempt in (1, 2):
+                before = checks.counts()
+                try:
+                    group(checks, engine, *arguments)
+                    break
+                except TimeoutError as error:
+                    if attempt == 1:
+                        checks.restore(before)
+                        print("the browser stopped answering in %s (%s); once more, with a new"
+                              " browser:" % (group.__name__, error))
+                        continue
+                    checks.check(False, "%s ran to its end" % group.__name__,
+                                 "%s: %s" % (type(error).__name__, error))
+                except (RuntimeError, OSError) as error:
+                    checks.check(False, "%s ran to its end" % group.__name__,
+                                 "%s: %s" % (type(error).__name__, error))
+                    break
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -38,8 +38,11 @@ class Browser(PageDriver):
     name = "Firefox ESR"
     lacks = {"touch": "WebDriver BiDi in this Firefox emulates no touch screen"}
 
-    def __init__(self, width=960, height=720):
-        self.profile = tempfile.mkdtemp(prefix="vemko-firefox-")
+    def __init__(self, width=960, height=720, profile=None):
+        # A profile given is the caller's, kept after close (a browser started again on it, as a
+        # player's is); otherwise one of the test's own, gone with the browser.
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="vemko-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w") as prefs:
             for name, value in PREFERENCES.items():
                 prefs.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
@@ -137,4 +140,5 @@ class Browser(PageDriver):
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)

@@ -745,6 +745,12 @@ class Checks:
                                           % (engine.Browser.name, why) if why else ""))
         sys.stdout.flush()
 
+    def counts(self):
+        return self.passed, self.failed, self.missed
+
+    def restore(self, counts):
+        self.passed, self.failed, self.missed = counts
+
     def check(self, ok, what, detail=""):
         if ok:
             self.passed += 1

@@ -13,12 +13,21 @@
 # second short run with the player's own PULSE_LATENCY_MSEC must say the stream that makes.
 # Then the two ways to have no sound: no server to reach, and SDL's dummy driver: one line on
 # standard error, and the game runs on.
-# Usage: tests/host/sound_server_test.sh VEMKO    (exit 77: a tool is missing; the test skips)
+# With "pipewire" after the program, the server is what most Linux desktops run today instead: a
+# PipeWire of the test's own with WirePlumber and pipewire-pulse (bench/pipewire_server.sh: a
+# 48000 Hz float null sink), reached as a desktop's SDL reaches it, through its pulseaudio driver;
+# the --verbose line must name PipeWire and keep the budget at 40 ms at most. The other runs are
+# PulseAudio's alone.
+# Usage: tests/host/sound_server_test.sh VEMKO [pipewire]
+#        (exit 77: a tool is missing; the test skips)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 vemko="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-for tool in pulseaudio parec pactl xdotool Xvfb python3; do
+server="${2:-pulseaudio}"
+tools=(pulseaudio parec pactl xdotool Xvfb python3)
+[ "$server" = pipewire ] && tools+=(pipewire wireplumber pipewire-pulse dbus-daemon)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: no $tool (scripts/setup.sh --tests)"; exit 77; }
 done
 
@@ -36,8 +45,13 @@ trap 'keep_recording; xvfb_exit' EXIT
 cd "$work"
 python3 "$here/sound_server_check.py" make "$work" $(( ${VEMKO_QUIET_S:-30} + ${VEMKO_LOAD_S:-20} + 20 ))
 
-. "$root/bench/sound_server.sh"
-exit_pids+=("$pulse_pid")
+sound_server_unavailable_status=77
+if [ "$server" = pipewire ]; then
+  . "$root/bench/pipewire_server.sh"
+else
+  . "$root/bench/sound_server.sh"
+  exit_pids+=("$pulse_pid")
+fi
 . "$root/bench/sound_server_cases.sh"
 
 # The reference: the same sounds headless, into --audio-out.
@@ -77,10 +91,17 @@ recorded_run() {
   kill "$parec_pid"
   cat "$work/vemko.err"
   grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
-  if [ -z "${VEMKO_AUDIO_BUFFER:-}" ] &&
-     ! grep -q "latency budget 40 ms (.* + sound server .*stream 15.0 ms)" "$work/vemko.err"; then
-    echo "the default budget is not 40 ms with the server's 15" >&2
-    exit 1
+  if [ -z "${VEMKO_AUDIO_BUFFER:-}" ]; then
+    if [ "$server" = pipewire ]; then
+      grep -q "sound: pulseaudio, .* sound server PipeWire .*, stream" "$work/vemko.err" ||
+        { echo "the --verbose line does not name PipeWire's stream" >&2; exit 1; }
+      budget=$(sed -n 's/.*latency budget \([0-9]*\) ms.*/\1/p' "$work/vemko.err")
+      [ -n "$budget" ] && [ "$budget" -le 40 ] ||
+        { echo "the default budget on PipeWire is ${budget:-?} ms, not 40 at most" >&2; exit 1; }
+    elif ! grep -q "latency budget 40 ms (.* + sound server .*stream 15.0 ms)" "$work/vemko.err"; then
+      echo "the default budget is not 40 ms with the server's 15" >&2
+      exit 1
+    fi
   fi
   python3 "$here/sound_server_check.py" check recording.raw reference.wav \
     "quiet@0+$(( ${VEMKO_QUIET_S:-30} - 2 ))" \
@@ -95,5 +116,7 @@ if ! recorded_run; then
   recorded_run
 fi
 
-player_stream_check
-no_sound_check
+if [ "$server" = pulseaudio ]; then
+  player_stream_check
+  no_sound_check
+fi

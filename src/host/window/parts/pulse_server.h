@@ -1,8 +1,8 @@
 #pragma once
 // Which sound server answers PulseAudio's protocol: PulseAudio itself, or PipeWire through its
 // pipewire-pulse, which most Linux desktops now run in its place. The two hold a client's stream
-// differently (PipeWire moves it through its graph a quantum at a time), so the latency the
-// window allows for them is told apart by this name.
+// differently (PipeWire moves it through its graph a quantum at a time): --verbose names the one
+// that answers beside the stream it granted, which is what the latency budget counts for either.
 
 #include <string>
 

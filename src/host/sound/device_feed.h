@@ -28,10 +28,9 @@
 //    too (while it renders that at once, faster than it plays, the ring keeps only its newest
 //    frames and splices them on every push). So what follows is the sound of now, in step with
 //    the picture, not the past played late, nor a flutter of splices.
-// 5. The target is FillTarget's (host/sound/fill_target.h): what the device takes at once (pulls
-// that
-//    come back to back, measured here) and how late the machine's side comes (said by it,
-//    fed), on top of the least target.
+// 5. The target is FillTarget's (host/sound/fill_target.h): what the device takes at once
+//    (pulls that come back to back, measured here) and how late the machine's side comes (said
+//    by it, fed), on top of the least target.
 
 #include <atomic>
 #include <cstddef>

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -168,6 +169,8 @@ TEST_P(VideoOutTest, AScriptedRunIsAVideoOfItsPicturesAndSoundMadeFasterThanItPl
     const std::string rgb = decoded_frame(video, index);
     const double own = mean_difference(rgb, width, height, shots[i]);
     EXPECT_LT(own, 6.0) << kShots[i].name;
+    // The figure itself, for the README's quality row.
+    std::cout << GetParam() << ", " << kShots[i].name << ": mean difference " << own << " of 255\n";
     for (std::size_t j = 0; j < shots.size(); ++j) {
       if (j == i || shots[j].width != shots[i].width) continue;
       EXPECT_GT(mean_difference(rgb, width, height, shots[j]), 3 * own)

@@ -16,9 +16,8 @@ start_game() {
     --captures "$work/captures" "$@" --root game --cd disc/tone.cue </dev/null 2>"$err" &
   vemko_pid=$!
   exit_pids+=($vemko_pid)
-  window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
-  [ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$err" >&2; exit 1; }
-  xdotool windowfocus --sync "$window"
+  window="$(game_window "$vemko_pid")" ||
+    { echo "vemko's window did not appear" >&2; cat "$err" >&2; exit 1; }
 }
 
 # The sink's monitor into the raw file $1, the recorder's fragment $2 ms; $parec_pid.

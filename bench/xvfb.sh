@@ -34,3 +34,24 @@ export DISPLAY=":$(cat "$xvfb_dir/display")"
 # The player's folders too, empty and gone with the server: no settings file or remembered window
 # of this machine's player changes a figure, and no run changes what the player's game remembers.
 export XDG_CONFIG_HOME="$xvfb_dir/config" XDG_STATE_HOME="$xvfb_dir/state" XDG_DATA_HOME="$xvfb_dir/data"
+
+# The window of the process $1, once it is on the screen, given the focus: its id on standard
+# output; status 1 when the process ended or 10 s passed first. The window is the one xdotool's
+# search finds with the rest of the arguments (the process's own, --pid $1, without them). A
+# window that is found but not yet mapped refuses the focus (xdotool then fails), which a loaded
+# machine showed now and then: it is asked again until it takes it.
+game_window() {
+  local pid="$1" window _
+  shift
+  [ $# -gt 0 ] || set -- --pid "$pid"
+  for _ in $(seq 100); do
+    window="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1)" || true
+    if [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null; then
+      echo "$window"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}

@@ -37,9 +37,7 @@ SDL_AUDIODRIVER=pulseaudio "$vemko" --root "$game" --cd disc/tone.cue --scale 1 
   --trace trace.txt --record keys.rec --audio-out audio.wav </dev/null 2>vemko.err &
 vemko_pid=$!
 exit_pids+=("$vemko_pid")
-window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
-[ -n "$window" ] || fail "vemko's window did not appear"
-xdotool windowfocus --sync "$window"
+window="$(game_window "$vemko_pid")" || fail "vemko's window did not appear"
 sleep 1
 # The logo, the second picture, the title, then New Game: the CD's music plays.
 xdotool key --delay 300 Return Return Return Return

@@ -75,9 +75,8 @@ recorded_run() {
     --root game --cd disc/tone.cue </dev/null 2>"$work/vemko.err" &
   vemko_pid=$!
   exit_pids+=($vemko_pid)
-  window="$(xdotool search --sync --pid "$vemko_pid" 2>/dev/null | head -1)"
-  [ -n "$window" ] || { echo "vemko's window did not appear" >&2; cat "$work/vemko.err" >&2; exit 1; }
-  xdotool windowfocus --sync "$window"
+  window="$(game_window "$vemko_pid")" ||
+    { echo "vemko's window did not appear" >&2; cat "$work/vemko.err" >&2; exit 1; }
   sleep 2
   xdotool key --delay 300 Return Return Return Return
   sleep $(( ${VEMKO_QUIET_S:-30} + 1 ))

@@ -23,9 +23,7 @@ fail() { echo "$*" >&2; [ -f err ] && cat err >&2; exit 1; }
   --scale 1 --video-out run.mp4 </dev/null >out 2>err &
 pid=$!
 exit_pids+=("$pid")
-window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
-[ -n "$window" ] || fail "vemko's window did not appear"
-xdotool windowfocus --sync "$window"
+window="$(game_window "$pid")" || fail "vemko's window did not appear"
 
 class="$(sed -n 's/^StartupWMClass=//p' "$root/packaging/vemko.desktop")"
 [ -n "$class" ] || fail "the desktop entry names no StartupWMClass"
@@ -99,12 +97,11 @@ timeout 10 "$build/vemko" --config bad.conf --headless </dev/null 2>err || statu
 pid=$!
 exit_pids+=("$pid")
 # SDL's box names no process: it is found by its title, the only window on this server now.
-box="$(timeout 10 xdotool search --sync --name "^The Adventures of Vemko Brane Demo\$" | head -1)" ||
-  true
-[ -n "$box" ] || fail "no message box for the failed start"
+box="$(game_window "$pid" --name "^The Adventures of Vemko Brane Demo\$")" ||
+  fail "no message box for the failed start"
 kill -0 "$pid" 2>/dev/null || fail "the failed start did not wait for its box"
 grep -qxF "$line" err || fail "the failed start's line is not on standard error"
-xdotool windowfocus --sync "$box" key Return
+xdotool key Return
 status=0
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || status=$?

@@ -20,9 +20,7 @@ exit_pids+=("$pid")
 exit_folders+=("$work")
 fail() { echo "$*" >&2; cat err >&2; exit 1; }
 
-window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
-[ -n "$window" ] || fail "vemko's window did not appear"
-xdotool windowfocus --sync "$window"
+window="$(game_window "$pid")" || fail "vemko's window did not appear"
 sleep 1
 if grep -E 'libav|libsw|vemko-video|libglib' "/proc/$pid/maps" >/dev/null; then
   fail "the window loaded FFmpeg or GLib before a video was asked for"
@@ -63,9 +61,7 @@ cp "$build/vemko" "$work/bin/vemko"
   --video-out "$work/none.mp4" </dev/null >out 2>err &
 pid=$!
 exit_pids+=("$pid")
-window="$(xdotool search --sync --pid "$pid" 2>/dev/null | head -1)"
-[ -n "$window" ] || fail "the copy's window did not appear"
-xdotool windowfocus --sync "$window"
+window="$(game_window "$pid")" || fail "the copy's window did not appear"
 sleep 1
 xdotool key F11
 sleep 0.5

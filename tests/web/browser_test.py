@@ -366,8 +366,12 @@ def check_chromium_only(checks, engine, args, work, expected, quiet_root):
     # ... the same without the resampler's files,
     deaf_page = os.path.join(work, "deaf-page")
     page_folder(args.web, deaf_page, tone_root, file_packager(), resampler=False)
+    # ... and the pages whose logo picture's cost is measured: without the disc's tracks, whose
+    # fetching and decoding after the first picture would be measured instead.
+    tone_only_page = os.path.join(work, "tone-only-page")
+    page_folder(args.web, tone_only_page, tone_root, file_packager(), disc=False)
     quiet_page = os.path.join(work, "quiet-page")
-    page_folder(args.web, quiet_page, quiet_root, file_packager())
+    page_folder(args.web, quiet_page, quiet_root, file_packager(), disc=False)
     browser = None
     try:
         browser = engine.Browser(width=960, height=720)
@@ -509,6 +513,7 @@ def check_chromium_only(checks, engine, args, work, expected, quiet_root):
                              repr(messages))
         with serve(tone_page) as base:
             check_resampled_tone(checks, browser, base)
+        with serve(tone_only_page) as base:
             # The sound card's cost in the page: what the logo picture's wait costs while its
             # sound is resampled and mixed, beside the same wait with no sound (a figure).
             playing = renderer_cpu_percent_while(browser, page_address(base, live="tone"), 2.0)

@@ -676,9 +676,10 @@ def write_tone(path, played_bytes=TONE_PLAYED_BYTES):
     assert os.path.getsize(path) == 44 + count
 
 
-def page_folder(web, folder, game_root=None, packager=None, resampler=True):
+def page_folder(web, folder, game_root=None, packager=None, resampler=True, disc=True):
     """The page as built, in its own folder: without its game package, or with game_root's;
-    without the resampler's files if resampler is False."""
+    without the resampler's files if resampler is False, and without the disc's tracks if disc
+    is False."""
     os.makedirs(folder)
     for name in os.listdir(web):
         # Sent as they are: a gzipped file beside one made again here would be the old one.
@@ -686,7 +687,7 @@ def page_folder(web, folder, game_root=None, packager=None, resampler=True):
             continue
         if (name.startswith("vemko") and name != "vemko-game.data"
                 or name in ("index.html", "sound_worklet.js", "page_volume.js", "sound_schedule.js")
-                or name.endswith(".opus")
+                or disc and name.endswith(".opus")
                 or resampler and name.startswith("speex-resampler")):
             shutil.copy(os.path.join(web, name), folder)
     if game_root is not None:

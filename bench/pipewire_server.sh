@@ -54,6 +54,11 @@ for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.0
 [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || pipewire_failed "PipeWire did not start"
 "${as_server_user[@]}" wireplumber 2>"$pipewire_dir/wireplumber.log" &
 exit_pids+=($!)
+# Its runtime folder is made first: pipewire-pulse makes it when it finds none, and when the
+# first pactl below (whose library makes it too) came between its look and its mkdir, it failed
+# with "File exists" and never started (once in about 15 starts).
+mkdir -p -m 700 "$PULSE_RUNTIME_PATH"
+[ -n "${server_user:-}" ] && chown "$server_user:" "$PULSE_RUNTIME_PATH"
 "${as_server_user[@]}" pipewire-pulse 2>"$pipewire_dir/pipewire-pulse.log" &
 pipewire_pulse_pid=$!
 exit_pids+=($pipewire_pulse_pid)

@@ -227,6 +227,22 @@ TEST(FaultInjectionTest, AKeyRecordOnAFullDiskEndsTheWindowRunWithItsNameAndTheR
   EXPECT_EQ(run.err, "vemko: cannot write the key record /dev/full: No space left on device\n");
 }
 
+// The window writes its --audio-out off the thread that holds the machine: a write that fails
+// there still ends the run with the file's name and the reason, the file a true WAV of what fitted.
+TEST(FaultInjectionTest, AnAudioOutputThatFillsTheDiskEndsTheWindowRunWithItsNameAndTheReason) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  testing::TempDir dir;
+  // 1 MB: about 6 s of the window's sound.
+  const auto run = run_vemko(
+      dir.path(), {"--scale", "1", "--audio-out", "audio.wav"},
+      {.set = {{"SDL_AUDIODRIVER", "dummy"}}, .time_limit = 20s, .file_size_limit = 1000000});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string said = "vemko: cannot write the audio output audio.wav: File too large\n";
+  ASSERT_GE(run.err.size(), said.size()) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.size() - said.size()), said) << run.err;
+  expect_true_wav(dir.path() / "audio.wav");
+}
+
 TEST(FaultInjectionTest, ADiscFileCutShortWhileItPlaysIsSaidOnceAndTheGameGoesOn) {
   testing::TempDir dir;
   // Two minutes of two tracks; the new game plays the first.

@@ -41,6 +41,16 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
     std::string error;
     outputs->capture_ = WavCapture::open(*request.audio_out, error);
     if (!outputs->capture_) return refuse(error, 2);
+    if (!request.headless) {
+      RunOutputs* self = outputs.get();
+      outputs->capture_behind_ =
+          std::make_unique<WriteBehind>([self](std::span<const std::int16_t> stereo) {
+            if (self->capture_failed_.load(std::memory_order_acquire)) return;
+            self->capture_->write(stereo);
+            if (self->capture_->failed())
+              self->capture_failed_.store(true, std::memory_order_release);
+          });
+    }
   }
 
   if (request.video_out) {
@@ -79,7 +89,14 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
 }
 
 void RunOutputs::audio(std::span<const std::int16_t> stereo) {
-  if (capture_) {
+  if (capture_behind_) {
+    // Its failure (written once, before the flag) ends the run at the next block after it.
+    if (capture_failed_.load(std::memory_order_acquire)) {
+      stop_run({kOutputFailedStatus, capture_->failure()});
+    } else {
+      capture_behind_->post(stereo);
+    }
+  } else if (capture_) {
     capture_->write(stereo);
     if (capture_->failed()) stop_run({kOutputFailedStatus, capture_->failure()});
   }
@@ -131,6 +148,7 @@ void RunOutputs::close(const std::string& said, int& status) {
     say_output_failure(trace_->failure(), said, status);
   }
   if (capture_) {
+    capture_behind_.reset();  // what waits is written first
     capture_->close();
     std::string failure = capture_->failure();
     // A WAV of no sound is only a header: no player has anything to play.

@@ -6,6 +6,7 @@
 // nothing it does after can write into a closed one; then each closes, and what went wrong with
 // it is said once (not again when it is what ended the run), the run's status then the output's.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "host/outputs/trace_writer.h"
 #include "host/outputs/video/video_recorder.h"
 #include "host/outputs/wav_capture.h"
+#include "host/outputs/write_behind.h"
 
 namespace vemko::host {
 
@@ -75,6 +77,10 @@ class RunOutputs {
   OutputRequest request_;
   hw::Machine& machine_;
   std::unique_ptr<WavCapture> capture_;
+  // The window's capture is written behind, off the thread that holds the machine; a headless
+  // run writes its own at once, its failure stopping it at the block that failed.
+  std::unique_ptr<WriteBehind> capture_behind_;
+  std::atomic<bool> capture_failed_ = false;
   std::unique_ptr<VideoRecorder> video_;
   std::function<std::optional<std::string>()> stop_window_recordings_;
   std::ofstream record_file_;

@@ -1,0 +1,50 @@
+#include "host/outputs/write_behind.h"
+
+#include <utility>
+
+namespace vemko::host {
+
+WriteBehind::WriteBehind(Write write) : write_(std::move(write)), thread_([this] { run(); }) {}
+
+WriteBehind::~WriteBehind() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  came_.notify_one();
+  thread_.join();
+}
+
+void WriteBehind::post(std::span<const std::int16_t> block) {
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.insert(waiting_.end(), block.begin(), block.end());
+    ++posted_;
+  }
+  came_.notify_one();
+}
+
+void WriteBehind::drain() {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t wanted = posted_;
+  written_.wait(lock, [&] { return written_count_ >= wanted; });
+}
+
+void WriteBehind::run() {
+  std::vector<std::int16_t> writing;
+  std::unique_lock lock(mutex_);
+  while (true) {
+    came_.wait(lock, [&] { return ending_ || posted_ > written_count_; });
+    if (posted_ == written_count_) return;  // ending, with nothing left
+    const std::uint64_t taking = posted_;
+    writing.swap(waiting_);
+    lock.unlock();
+    write_(writing);
+    writing.clear();
+    lock.lock();
+    written_count_ = taking;
+    written_.notify_all();
+  }
+}
+
+}  // namespace vemko::host

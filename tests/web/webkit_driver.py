@@ -34,8 +34,8 @@ def free_port():
 class Browser(PageDriver):
     name = "WebKitGTK"
     lacks = {"touch": "WebKitGTK's WebDriver emulates no touch screen"}
-    # Bounds this engine does not meet yet, each with the reason found: the checks measure and
-    # say them without failing (page_checks.Checks.check_bound). Its sound goes on the context's
+    # Goals this engine does not meet yet, each with the reason found, said beside a miss
+    # (page_checks.Checks.goal; a miss fails only where goals hold). Its sound goes on the context's
     # timeline (sound_schedule.js), which its render bursts call for: none of these bounds is met
     # in every run.
     falls_short = {

@@ -15,9 +15,10 @@ In every engine (page_checks.py, over each engine's driver):
     page keeps at most 100 ms of sound waiting and the pause menu's music-on key reaches the
     output within 100 ms (median of 3); no sound drops out in 20 s of music while the page's
     thread is busy 80 ms in every 100
-What the engine's driver cannot do is said in the output, with the checks it leaves out. Each
-time, speed and CPU figure is a goal: a miss is said ("MISSED") and fails nothing here, and fails
-under VEMKO_GOALS=hold (bench/page_goals.sh); what the page shows and plays fails either way.
+What the engine's driver cannot do is said in the output, with the checks it leaves out. Every
+time, speed and CPU figure above is a goal: a miss is said ("MISSED") and fails nothing here, and
+fails under VEMKO_GOALS=hold (bench/page_goals.sh); what the page shows and plays fails either
+way.
 
 In Chromium, through DevTools, besides:
   - the first picture comes within 2 s of navigation (median of 5); over a 20 Mbit/s link with

@@ -106,14 +106,22 @@ void DeviceFeed::fed(double late_s, double behind_s) {
   }
 }
 
-void DeviceFeed::follow(double now_s, double pull_s) {
+void DeviceFeed::follow(double now_s, double pull_s, bool came_back) {
   // Pulls that begin before half the last one's length has passed came back to back: the device
   // took them at once.
   const bool back_to_back = last_pull_s_ >= 0 && now_s - last_pull_s_ < 0.5 * last_pull_length_s_;
   burst_s_ = back_to_back ? burst_s_ + pull_s : pull_s;
   last_pull_s_ = now_s;
   last_pull_length_s_ = pull_s;
-  target_.took(now_s, burst_s_, pull_s);
+  // A device back after it was away takes pulls back to back while its server refills its own
+  // buffer, in the silence of the feed's wait: no burst of its rhythm. Counted, it kept the
+  // target, and every sound, a refill later than before for seconds after each stall.
+  if (came_back) {
+    refilling_ = true;
+  } else if (!back_to_back) {
+    refilling_ = false;
+  }
+  target_.took(now_s, refilling_ ? pull_s : burst_s_, pull_s);
   target_.came(now_s, late_s_.exchange(0.0));
   const double target_frames = target_.target_s() * hw::kAudioRate_hz;
   control_.set_target_frames(target_frames);
@@ -141,8 +149,9 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
   }
   const double pull_s = static_cast<double>(frames) / device_rate_hz_;
   const double since_s = last_pull_s_ < 0 ? 0.0 : now_s - last_pull_s_;
-  follow(now_s, pull_s);
-  if (state_ == State::kPlaying && !settling && since_s > kAway_s + 2 * pull_s) {
+  const bool came_back = since_s > kAway_s + 2 * pull_s;
+  follow(now_s, pull_s, came_back);
+  if (state_ == State::kPlaying && !settling && came_back) {
     ++returns_;
     stop(0);
   }

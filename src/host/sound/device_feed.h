@@ -99,8 +99,9 @@ class DeviceFeed {
 
   // Resamples from the ring into out_ until `frames` are there or the ring is dry; the number.
   std::size_t resample(std::size_t frames);
-  // What the pull at now_s says of bursts and lateness, and the target that follows.
-  void follow(double now_s, double pull_s);
+  // What the pull at now_s says of bursts and lateness, and the target that follows; came_back:
+  // the device pulls again after it was away.
+  void follow(double now_s, double pull_s, bool came_back);
   // Back to waiting, with nothing kept: neither in the resampler nor in the ring beyond `keep`.
   void stop(std::size_t keep);
 
@@ -125,7 +126,8 @@ class DeviceFeed {
   std::uint64_t splices_seen_ = 0;  // the ring's, as of the last pull
   double last_pull_s_ = -1.0;
   double last_pull_length_s_ = 0.0;
-  double burst_s_ = 0.0;  // of the pulls back to back up to this one
+  double burst_s_ = 0.0;    // of the pulls back to back up to this one
+  bool refilling_ = false;  // the pulls back to back since the device came back
   std::atomic<bool> started_ = false;
   std::size_t frames_pulled_ = 0;  // until started_
   std::vector<std::int16_t> in_;   // frames taken from the ring, not yet all used by the resampler

@@ -172,6 +172,37 @@ TEST(DeviceFeedTest, ADropoutFadesOutAndBackIn) {
   EXPECT_LT(longest_quiet_run(played, played.size() / 2 - 4000, 100), 8u);
 }
 
+// A device back after it was away (the process stopped, the server held it) takes several pulls
+// back to back while its server refills its own buffer: that is no burst of its rhythm, and the
+// target stays the least. A burst of the same pulls while the device plays on is one (the
+// target grows by it beyond one pull).
+TEST(DeviceFeedTest, TheRefillAfterTheDeviceWasAwayIsNoBurst) {
+  for (const bool away : {true, false}) {
+    SCOPED_TRACE(away ? "after 300 ms away" : "while it plays on");
+    AudioRing ring(8 * static_cast<std::size_t>(kTarget));
+    DeviceFeed feed(ring, kRate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
+    ToneSource tone(ring);
+    std::vector<std::int16_t> out(2 * kBlock);
+    double t = 0.0;
+    for (int i = 0; i < 200; ++i, t += 0.01) {  // two seconds of steady pulls
+      tone.render_to(t + 0.03);
+      feed.fill(out, t);
+    }
+    ASSERT_TRUE(feed.playing());
+    ASSERT_NEAR(feed.target_frames(), kTarget, 1);
+    if (away) {
+      t += 0.3;
+      tone.skip_to(t);
+    }
+    for (int i = 0; i < 3; ++i) {  // three pulls at once
+      tone.render_to(t + 0.03);
+      feed.fill(out, t + 0.0001 * i);
+    }
+    const double burst_frames = 2 * kBlock;  // three pulls, beyond one
+    EXPECT_NEAR(feed.target_frames(), away ? kTarget : kTarget + burst_frames, 1);
+  }
+}
+
 // A sound that ends, followed by the silence the machine's side hands over after it, plays out to
 // its last frame, the resampler's hold with it: the ring running out then is no dropout. (The
 // machine's side that merely stops handing over is a dropout: ADropoutFadesOutAndBackIn.)

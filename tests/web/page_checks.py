@@ -739,7 +739,8 @@ class Checks:
         if ok or GOALS_HOLD:
             self.check(ok, what, detail)
             if why is not None:
-                print("        (%s is known to fall short of it: %s)" % (engine.Browser.name, why))
+                print("        (%s %s: %s)" % ("met, though known to fall short in" if ok
+                                               else "known in", engine.Browser.name, why))
             return
         self.missed += 1
         print("MISSED  goal: %s: %s%s" % (what, detail, " (known in %s: %s)"

@@ -42,10 +42,11 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
     outputs->capture_ = WavCapture::open(*request.audio_out, error);
     if (!outputs->capture_) return refuse(error, 2);
     if (!request.headless) {
+      // A capture that failed writes nothing more (WavCapture::write); the flag tells the
+      // machine's side, which must not read the capture while the writing thread may change it.
       RunOutputs* self = outputs.get();
       outputs->capture_behind_ =
           std::make_unique<WriteBehind>([self](std::span<const std::int16_t> stereo) {
-            if (self->capture_failed_.load(std::memory_order_acquire)) return;
             self->capture_->write(stereo);
             if (self->capture_->failed())
               self->capture_failed_.store(true, std::memory_order_release);

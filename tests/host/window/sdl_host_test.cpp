@@ -256,8 +256,9 @@ TEST_F(SdlHostWindowWorkTest, TheSoundIsRenderedWhileAVideoIsFinished) {
   push_key(SDLK_F11);
   host_->service_input();
   ASSERT_TRUE(host_->recording().recording()) << "no video started";
-  // Half a second of pictures for the encoder, all still to be written when F11 comes again.
-  clock_.advance_by(0.5);
+  // Two seconds of pictures for the encoder, all still to be written when F11 comes again: far
+  // more than one turn of the render thread's, however fast the encoder.
+  clock_.advance_by(2.0);
   host_->wait({0.0, false});
   const long before = renders();
   push_key(SDLK_F11);

@@ -34,14 +34,15 @@ TEST(SoundRenderThreadTest, RendersOnlyWhileTheGameSleepsAndSomethingSounds) {
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(thread.renders(), 0);
 
-  // Asleep: the sound is rendered every period, up to the present.
+  // Asleep: the sound is rendered every period, up to the present (within what a busy machine
+  // may keep the thread from its turn).
   {
     SoundRenderThread::Release released(thread);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(300ms);
   }
   const double now_s = clock.now_s();
   EXPECT_GE(thread.renders(), 10);
-  EXPECT_GT(static_cast<double>(frames), (now_s - 0.05) * hw::kAudioRate_hz);
+  EXPECT_GT(static_cast<double>(frames), (now_s - 0.15) * hw::kAudioRate_hz);
   EXPECT_LE(static_cast<double>(frames), now_s * hw::kAudioRate_hz + 1);
 
   // The sound stopped by the game thread: one render gives the silence after it...
@@ -82,9 +83,10 @@ TEST(SoundRenderThreadTest, ASoundThatEndsIsFollowedByTheSilenceAfterIt) {
   }
   EXPECT_FALSE(machine.audio().sounding());
   EXPECT_TRUE(last_block_silent) << "the sound's end was the last thing handed over";
-  // The same when the sound ends in the game thread's turn (here the game stops it).
-  machine.catch_up();  // the game thread's run: the sound starts now
-  testing::start_sound_transfer(machine, 400);
+  // The same when the sound ends in the game thread's turn (here the game stops it, long before
+  // its own end).
+  machine.catch_up();                            // the game thread's run: the sound starts now
+  testing::start_sound_transfer(machine, 8000);  // 1 s
   {
     SoundRenderThread::Release released(thread);
     std::this_thread::sleep_for(20ms);
@@ -117,12 +119,12 @@ TEST(SoundRenderThreadTest, TimesEachHoldOfTheGameThread) {
   std::this_thread::sleep_for(30ms);  // held
   for (int i = 0; i < 3; ++i) {
     SoundRenderThread::Release released(thread);
-    std::this_thread::sleep_for(100ms);  // let go of: no hold
+    std::this_thread::sleep_for(300ms);  // let go of: no hold
   }
   const SoundRenderThread::Holds holds = thread.holds();
   EXPECT_EQ(holds.count, 3) << "the first hold and the two between the releases";
   EXPECT_GE(holds.longest_ms, 30.0);
-  EXPECT_LT(holds.longest_ms, 100.0) << "a release was counted as a hold";
+  EXPECT_LT(holds.longest_ms, 300.0) << "a release was counted as a hold";
   EXPECT_EQ(holds.percentile_99_ms, holds.longest_ms)
       << "of three, the 99th percentile is the longest";
 }

@@ -46,7 +46,7 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
       // machine's side, which must not read the capture while the writing thread may change it.
       RunOutputs* self = outputs.get();
       outputs->capture_behind_ =
-          std::make_unique<WriteBehind>([self](std::span<const std::int16_t> stereo) {
+          std::make_unique<WriteBehind<std::int16_t>>([self](std::span<const std::int16_t> stereo) {
             self->capture_->write(stereo);
             if (self->capture_->failed())
               self->capture_failed_.store(true, std::memory_order_release);
@@ -73,7 +73,9 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
   }
 
   if (request.trace) {
-    outputs->trace_ = std::make_unique<TraceWriter>(*request.trace);
+    // The window writes it behind, off the machine's lock; a headless run as it goes, so that a
+    // full disk ends it at the same place every time.
+    outputs->trace_ = std::make_unique<TraceWriter>(*request.trace, !request.headless);
     TraceWriter& trace = *outputs->trace_;
     if (!trace.ok()) return refuse(trace.failure(), 2);
     // A trace that cannot be written ends the run at its next check point.

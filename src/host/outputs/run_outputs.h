@@ -79,7 +79,7 @@ class RunOutputs {
   std::unique_ptr<WavCapture> capture_;
   // The window's capture is written behind, off the thread that holds the machine; a headless
   // run writes its own at once, its failure stopping it at the block that failed.
-  std::unique_ptr<WriteBehind> capture_behind_;
+  std::unique_ptr<WriteBehind<std::int16_t>> capture_behind_;
   std::atomic<bool> capture_failed_ = false;
   std::unique_ptr<VideoRecorder> video_;
   std::function<std::optional<std::string>()> stop_window_recordings_;

@@ -13,10 +13,17 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 }  // namespace
 
-TraceWriter::TraceWriter(const std::filesystem::path& path) : path_(path) {
+TraceWriter::TraceWriter(const std::filesystem::path& path, bool behind) : path_(path) {
   buffer_.reserve(kBufferBytes + 256);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) fail(errno);
+  if (fd_ < 0) {
+    fail(errno);
+    return;
+  }
+  if (behind)
+    behind_ = std::make_unique<WriteBehind<char>>([this](std::span<const char> lines) {
+      write_out({lines.data(), lines.size()});
+    });
 }
 
 TraceWriter::~TraceWriter() { close(); }
@@ -24,13 +31,15 @@ TraceWriter::~TraceWriter() { close(); }
 void TraceWriter::close() {
   if (fd_ < 0) return;
   flush();
-  if (::close(fd_) != 0 && failure_.empty()) fail(errno);
+  behind_.reset();  // what waits is written first
+  if (::close(fd_) != 0 && !failed_) fail(errno);
   fd_ = -1;
 }
 
 void TraceWriter::fail(int error_number) {
-  if (failure_.empty())
-    failure_ = "cannot write the trace file " + path_.string() + ": " + std::strerror(error_number);
+  if (failed_) return;
+  failure_ = "cannot write the trace file " + path_.string() + ": " + std::strerror(error_number);
+  failed_.store(true, std::memory_order_release);
 }
 
 void TraceWriter::append(std::string_view text) {
@@ -41,9 +50,18 @@ void TraceWriter::append(std::string_view text) {
 }
 
 void TraceWriter::flush() {
+  if (behind_) {
+    if (!buffer_.empty()) behind_->post(buffer_);
+  } else {
+    write_out(buffer_);
+  }
+  buffer_.clear();
+}
+
+void TraceWriter::write_out(std::string_view lines) {
   std::size_t done = 0;
-  while (ok() && done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (!failed_ && done < lines.size()) {
+    const ssize_t n = ::write(fd_, lines.data() + done, lines.size() - done);
     if (n >= 0) {
       done += static_cast<std::size_t>(n);
       continue;
@@ -51,7 +69,7 @@ void TraceWriter::flush() {
     if (errno == EINTR) continue;
     fail(errno);
     // What went out of the buffer ends with a piece of a line: the file keeps the lines before.
-    const auto line_end = buffer_.rfind('\n', done == 0 ? 0 : done - 1);
+    const auto line_end = lines.rfind('\n', done == 0 ? 0 : done - 1);
     const std::size_t whole = done == 0 || line_end == std::string::npos ? 0 : line_end + 1;
     [[maybe_unused]] const int cut =
         whole < done
@@ -60,7 +78,6 @@ void TraceWriter::flush() {
     done = whole;
   }
   written_ += static_cast<long long>(done);
-  buffer_.clear();
 }
 
 std::string trace_line(const hw::PortAccess& access) {

@@ -1,12 +1,15 @@
 #include "host/outputs/write_behind.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace vemko::host {
 
-WriteBehind::WriteBehind(Write write) : write_(std::move(write)), thread_([this] { run(); }) {}
+template <typename T>
+WriteBehind<T>::WriteBehind(Write write) : write_(std::move(write)), thread_([this] { run(); }) {}
 
-WriteBehind::~WriteBehind() {
+template <typename T>
+WriteBehind<T>::~WriteBehind() {
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
@@ -15,7 +18,8 @@ WriteBehind::~WriteBehind() {
   thread_.join();
 }
 
-void WriteBehind::post(std::span<const std::int16_t> block) {
+template <typename T>
+void WriteBehind<T>::post(std::span<const T> block) {
   {
     std::lock_guard lock(mutex_);
     waiting_.insert(waiting_.end(), block.begin(), block.end());
@@ -24,14 +28,16 @@ void WriteBehind::post(std::span<const std::int16_t> block) {
   came_.notify_one();
 }
 
-void WriteBehind::drain() {
+template <typename T>
+void WriteBehind<T>::drain() {
   std::unique_lock lock(mutex_);
   const std::uint64_t wanted = posted_;
   written_.wait(lock, [&] { return written_count_ >= wanted; });
 }
 
-void WriteBehind::run() {
-  std::vector<std::int16_t> writing;
+template <typename T>
+void WriteBehind<T>::run() {
+  std::vector<T> writing;
   std::unique_lock lock(mutex_);
   while (true) {
     came_.wait(lock, [&] { return ending_ || posted_ > written_count_; });
@@ -46,5 +52,8 @@ void WriteBehind::run() {
     written_.notify_all();
   }
 }
+
+template class WriteBehind<std::int16_t>;
+template class WriteBehind<char>;
 
 }  // namespace vemko::host

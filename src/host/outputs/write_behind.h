@@ -1,9 +1,9 @@
 #pragma once
-// Sound written to a file on a thread of its own. The window's mixer hands over its blocks while
-// the machine is held, and a disk that is slow for a moment (a full page cache, a drive waking)
-// must not hold the machine, and with it the sound the player hears, as well. Each block is
-// copied as it comes; the thread writes what has come since its last write, in order, in one go.
-// What waits costs only its memory (176 KB a second).
+// A file written on a thread of its own: the window's sound capture (16-bit frames) and its trace
+// (text). Both are handed over while the machine is held, and a disk that is slow for a moment (a
+// full page cache, a drive waking) must not hold the machine, and with it the sound the player
+// hears, as well. Each block is copied as it comes; the thread writes what has come since its
+// last write, in order, in one go. What waits costs only its memory (the sound: 176 KB a second).
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,9 +15,11 @@
 
 namespace vemko::host {
 
+// For T = std::int16_t and char.
+template <typename T>
 class WriteBehind {
  public:
-  using Write = std::function<void(std::span<const std::int16_t>)>;
+  using Write = std::function<void(std::span<const T>)>;
 
   // `write` runs on the writing thread alone, one call at a time.
   explicit WriteBehind(Write write);
@@ -27,7 +29,7 @@ class WriteBehind {
   WriteBehind& operator=(const WriteBehind&) = delete;
 
   // A copy of `block`, written after every block posted before it. Never waits for a write.
-  void post(std::span<const std::int16_t> block);
+  void post(std::span<const T> block);
   // Returns once every block posted before the call has been written.
   void drain();
 
@@ -38,7 +40,7 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable came_;     // a block came, or the end
   std::condition_variable written_;  // a write finished
-  std::vector<std::int16_t> waiting_;
+  std::vector<T> waiting_;
   std::uint64_t posted_ = 0;         // blocks posted, ...
   std::uint64_t written_count_ = 0;  // ... and of them written
   bool ending_ = false;

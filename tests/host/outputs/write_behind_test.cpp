@@ -31,7 +31,7 @@ TEST(WriteBehindTest, EveryBlockIsWrittenWholeAndInOrderBeforeItEnds) {
   std::vector<std::int16_t> written;  // touched by the writing thread alone until it has ended
   const auto blocks = counting_blocks(2000);
   {
-    WriteBehind behind([&](std::span<const std::int16_t> s) {
+    WriteBehind<std::int16_t> behind([&](std::span<const std::int16_t> s) {
       written.insert(written.end(), s.begin(), s.end());
     });
     for (const auto& block : blocks) behind.post(block);
@@ -46,7 +46,7 @@ TEST(WriteBehindTest, APostNeverWaitsForAWriteThatIsHeldUp) {
   std::condition_variable cv;
   bool disk_free = false;
   std::size_t samples = 0;
-  WriteBehind behind([&](std::span<const std::int16_t> s) {
+  WriteBehind<std::int16_t> behind([&](std::span<const std::int16_t> s) {
     std::unique_lock lock(m);
     cv.wait(lock, [&] { return disk_free; });  // a disk that does not answer
     samples += s.size();
@@ -72,7 +72,7 @@ TEST(WriteBehindTest, APostNeverWaitsForAWriteThatIsHeldUp) {
 TEST(WriteBehindTest, DrainReturnsOnceWhatCameBeforeItIsWritten) {
   std::mutex m;
   std::vector<std::int16_t> written;
-  WriteBehind behind([&](std::span<const std::int16_t> s) {
+  WriteBehind<std::int16_t> behind([&](std::span<const std::int16_t> s) {
     std::lock_guard lock(m);
     written.insert(written.end(), s.begin(), s.end());
   });

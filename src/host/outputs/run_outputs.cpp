@@ -1,7 +1,5 @@
 #include "host/outputs/run_outputs.h"
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <system_error>
 #include <utility>
@@ -65,11 +63,14 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
   }
 
   if (request.record) {
-    outputs->record_file_.open(*request.record, std::ios::out | std::ios::trunc);
-    if (!outputs->record_file_)
-      return refuse("cannot write the key record " + request.record->string(), 1);
-    outputs->recorder_.emplace(outputs->record_file_);
-    if (!outputs->recorder_->ok()) return refuse(outputs->record_write_failure(), 1);
+    // Its first line is written at once: a record that cannot be written at all ends the run
+    // before it starts. The keys are written behind.
+    std::string error;
+    outputs->record_file_ = KeyRecordFile::open(*request.record, error);
+    if (!outputs->record_file_) return refuse(error, 1);
+    outputs->recorder_.emplace(outputs->record_text_);
+    if (!outputs->record_file_->write_now(outputs->take_record_text()))
+      return refuse(outputs->record_file_->failure(), 1);
   }
 
   if (request.trace) {
@@ -117,28 +118,32 @@ void RunOutputs::pictures_until(double until_s) {
 }
 
 void RunOutputs::record_key(hw::BiosKey key, double at_s) {
-  if (!recorder_ || !record_failure_.empty()) return;
+  if (!recorder_ || record_stopped_) return;
+  // A key whose write failed ends the run at the next key: the record keeps its keys up to the
+  // last one written whole.
+  if (record_file_->failed()) {
+    record_stopped_ = true;
+    stop_run({kOutputFailedStatus, record_file_->failure()});
+    return;
+  }
   recorder_->record(key, at_s);
-  if (recorder_->ok()) return;
-  // The record keeps its whole lines: a key cut short is taken off again.
-  record_failure_ = record_write_failure();
-  std::error_code ignored;
-  fs::resize_file(*request_.record, static_cast<std::uintmax_t>(recorder_->whole_size()), ignored);
-  stop_run({kOutputFailedStatus, record_failure_});
+  record_file_->post(take_record_text());
 }
 
 void RunOutputs::record_end(double at_s) {
-  if (!recorder_ || !record_failure_.empty()) return;
+  if (!recorder_ || record_stopped_) return;
   recorder_->record_end(at_s);
-  if (!recorder_->ok()) record_failure_ = record_write_failure();
+  record_file_->post(take_record_text());
+}
+
+std::string RunOutputs::take_record_text() {
+  std::string text = std::move(record_text_).str();
+  record_text_.str({});
+  return text;
 }
 
 void RunOutputs::close_with_the_video(std::function<std::optional<std::string>()> stop) {
   stop_window_recordings_ = std::move(stop);
-}
-
-std::string RunOutputs::record_write_failure() const {
-  return "cannot write the key record " + request_.record->string() + ": " + std::strerror(errno);
 }
 
 void RunOutputs::close(const std::string& said, int& status) {
@@ -170,10 +175,9 @@ void RunOutputs::close(const std::string& said, int& status) {
   }
   if (stop_window_recordings_)
     say_output_failure(stop_window_recordings_().value_or(""), said, status);
-  if (recorder_) {
-    record_file_.close();
-    if (!record_file_ && record_failure_.empty()) record_failure_ = record_write_failure();
-    say_output_failure(record_failure_, said, status);
+  if (record_file_) {
+    record_file_->close();
+    say_output_failure(record_file_->failure(), said, status);
   }
 }
 

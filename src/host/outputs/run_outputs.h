@@ -9,16 +9,17 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 
 #include "hardware/bios_keyboard.h"
 #include "hardware/machine.h"
 #include "host/headless/key_recorder.h"
+#include "host/outputs/key_record_file.h"
 #include "host/outputs/trace_writer.h"
 #include "host/outputs/video/video_recorder.h"
 #include "host/outputs/wav_capture.h"
@@ -71,8 +72,8 @@ class RunOutputs {
 
  private:
   RunOutputs(const OutputRequest& request, hw::Machine& machine);
-  // "cannot write the key record PATH: REASON", from errno.
-  std::string record_write_failure() const;
+  // What the key recorder wrote since the last call.
+  std::string take_record_text();
 
   OutputRequest request_;
   hw::Machine& machine_;
@@ -83,9 +84,11 @@ class RunOutputs {
   std::atomic<bool> capture_failed_ = false;
   std::unique_ptr<VideoRecorder> video_;
   std::function<std::optional<std::string>()> stop_window_recordings_;
-  std::ofstream record_file_;
+  // The key record: the recorder's lines for each key, handed to the file written behind.
+  std::unique_ptr<KeyRecordFile> record_file_;
+  std::ostringstream record_text_;
   std::optional<KeyRecorder> recorder_;
-  std::string record_failure_;
+  bool record_stopped_ = false;  // its failure has ended the run
   std::unique_ptr<TraceWriter> trace_;
 };
 

@@ -9,9 +9,10 @@
 # With $server_user set to a user's name, the bus and the servers run as that user (the caller
 # runs its clients through "${as_server_user[@]}"), as a desktop's do: a test run as root sees
 # what an ordinary player gets. Its folder is handed to that user. A desktop's servers get a
-# real-time data thread from rtkit (PipeWire's module-rt asks for one), which a user without
-# rtkit or a real-time limit cannot have: run as root, the script gives theirs what rtkit gives,
-# round-robin at priority 20, and leaves the player's own threads as the user gets them.
+# real-time data thread from rtkit (PipeWire's module-rt asks for one): where the caller has
+# started rtkit (bench/rtkit_server.sh, rtkit_up set), they ask it; else, run as root, the script
+# gives theirs what rtkit gives, round-robin at priority 20, and leaves the player's own threads
+# as the user gets them.
 #
 # pipewire_quantum N forces the graph's quantum to N frames (0: the graph's own choice again).
 # The processes go into the caller's exit_pids; where no server starts, the script ends the caller
@@ -74,7 +75,7 @@ for _ in $(seq 50); do
 done
 
 # rtkit's grant, from root: every thread of the servers but their first, which only waits.
-if [ -n "${server_user:-}" ] && [ "$(id -u)" = 0 ]; then
+if [ -n "${server_user:-}" ] && [ "$(id -u)" = 0 ] && [ -z "${rtkit_up:-}" ]; then
   for server in "$pipewire_pid" "$pipewire_pulse_pid"; do
     for task in /proc/"$server"/task/*; do
       [ "${task##*/}" = "$server" ] || chrt -r -p 20 "${task##*/}" >/dev/null

@@ -8,8 +8,10 @@
 #     through SDL's pulseaudio driver (on pipewire-pulse) and through SDL's pipewire driver, then
 #     both again with the graph's quantum forced to 2048 frames.
 # Run as root (as CI does), the PipeWire servers and the game on them run as an ordinary user
-# (VEMKO_TEST_USER, "nobody" unless set), as a desktop player's do, the servers' data threads
-# given what a desktop's rtkit gives them; each run prints the priorities its threads got.
+# (VEMKO_TEST_USER, "nobody" unless set), as a desktop player's do, with rtkit and polkit on a
+# system bus of the script's own (bench/rtkit_server.sh) to give their threads what a desktop's
+# give them; each run prints the priorities its threads got, and with rtkit there, SDL's audio
+# thread must have rtkit's nice level (-15).
 #
 # Each recorded run: the sink's monitor is recorded (parec) from the start: the logo's sample,
 # then, after the four Enter keys to New Game (xdotool), the CD's music: VEMKO_QUIET_S (30) with
@@ -133,6 +135,14 @@ recorded_run() {
   sleep 1
   echo "$name: the game's threads (nice, real-time priority, policy):"
   ps -L -o user=,tid=,ni=,rtprio=,cls=,comm= -p "$vemko_pid" | sed 's/^/  /'
+  local priorities_failed= audio_nice
+  if [ -n "${rtkit_up:-}" ] && [ -n "${server_user:-}" ]; then
+    audio_nice=$(ps -L -o ni=,comm= -p "$vemko_pid" | awk '$2 ~ /^SDLAudioP/ { print $1; exit }')
+    if [ "$audio_nice" != -15 ]; then
+      echo "$name: SDL's audio thread at nice ${audio_nice:-?}, not rtkit's -15" >&2
+      priorities_failed=1
+    fi
+  fi
   sleep "$quiet_s"
   local stretches=("quiet@0+$(( quiet_s - 1 ))") load_from
   load_from=$(recorded_s)
@@ -151,7 +161,7 @@ recorded_run() {
   kill "$parec_pid"
   wait "$parec_pid" 2>/dev/null || true
   grep -v "^vemko: \(recording a video\|video saved\)" "$work/vemko.err" || true
-  [ -z "$actions_failed" ] || return 1
+  [ -z "$actions_failed" ] && [ -z "$priorities_failed" ] || return 1
   grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
   if [ -z "${VEMKO_AUDIO_BUFFER:-}" ]; then
     check_budget "$work/vemko.err" "$name" || return 1
@@ -223,6 +233,8 @@ if [ "$(id -u)" = 0 ]; then
   mkdir -p "$work/captures"
   chown "$server_user:" "$work/captures"
 fi
+. "$root/bench/rtkit_server.sh"
+[ -n "$rtkit_up" ] && echo "rtkit runs: the ordinary user's threads ask it for their priorities"
 . "$root/bench/pipewire_server.sh"
 export XDG_CONFIG_HOME="$HOME/config" XDG_DATA_HOME="$HOME/data"
 echo "PipeWire's threads and pipewire-pulse's (nice, real-time priority, policy):"

@@ -26,12 +26,13 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsoxr-dev li
 # xprop and xwininfo for the window's class, icon and size; node for the test of the page's sound
 # worklet (Emscripten brings it too, but the test needs it by name); PipeWire, WirePlumber,
 # pipewire-pulse, PipeWire's tools (pw-metadata) and its SPA plugins (the null sink, the resampler)
-# for the window's sound through what a desktop runs.
+# for the window's sound through what a desktop runs; rtkit (with polkit) for the priorities a
+# desktop gives an ordinary user's sound (the sound server benchmark).
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xauth dpkg-dev file
                desktop-file-utils appstream groff-base xdotool time emscripten chromium python3-pil
                clang libclang-rt-14-dev llvm lintian pulseaudio pulseaudio-utils ffmpeg
                mutter dbus-daemon x11-utils nodejs
-               pipewire pipewire-bin pipewire-pulse wireplumber libspa-0.2-modules)
+               pipewire pipewire-bin pipewire-pulse wireplumber libspa-0.2-modules rtkit)
 # Firefox ESR and WebKitGTK's WebDriver (with its MiniBrowser) for the browser test's other two
 # engines.
 test_packages+=(firefox-esr webkit2gtk-driver)

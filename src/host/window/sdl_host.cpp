@@ -96,6 +96,8 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   if (stop_) return stop_;
   input_.start_gamepads();
   start_audio();
+  if (audio_ && audio_->device_thread_to_raise())
+    outside_machine([this] { audio_->raise_device_thread(); });
   machine_.catch_up();
   if (!machine_.keyboard().empty()) return std::nullopt;
 

@@ -1,6 +1,8 @@
 #include "host/window/parts/sdl_audio.h"
 
 #include <SDL2/SDL.h>
+#include <sched.h>
+#include <unistd.h>
 #ifdef VEMKO_HAVE_ALSA
 #include <alsa/asoundlib.h>
 #endif
@@ -242,10 +244,21 @@ std::string SdlAudio::describe() const {
   return line;
 }
 
+void SdlAudio::raise_device_thread() {
+  const long thread = device_thread();
+  if (device_thread_raised_ || thread == 0) return;
+  device_thread_raised_ = true;
+  if (sched_getscheduler(static_cast<pid_t>(thread)) != SCHED_OTHER) return;
+  // What SDL asks for its audio thread; where the system refuses, it runs on as it is.
+  SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
+}
+
 void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
   // SDL's audio thread has asked for the highest priority itself; asking again here for a high
   // one would only lower it.
   auto* audio = static_cast<SdlAudio*>(self);
+  if (audio->device_thread_.load(std::memory_order_relaxed) == 0)
+    audio->device_thread_.store(static_cast<long>(::gettid()), std::memory_order_relaxed);
   std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                   static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
   audio->feed_->fill(samples, steady_now_s());

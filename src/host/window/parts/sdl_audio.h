@@ -52,6 +52,7 @@
 // (host/sound/device_feed.h). Silence goes into the ring only up to the target, so a long quiet
 // wait never queues a delay in front of the next sound.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -139,6 +140,17 @@ class SdlAudio {
   const AudioRing& ring() const { return *ring_; }
   const DeviceFeed& feed() const { return *feed_; }
 
+  // The thread that calls the device's callback asks for the highest priority as it starts, but
+  // an ordinary user's request, which only rtkit grants (over the system bus), was seen never to
+  // reach it for SDL's own audio thread, while the same request from the game's threads did. So
+  // once that thread has pulled, the game thread asks for it: once, and only for a thread that is
+  // not real-time already (a sound server's, which a request for a nice level would lower). Call
+  // on the game thread; it may wait for rtkit's answer.
+  void raise_device_thread();
+  bool device_thread_to_raise() const { return !device_thread_raised_ && device_thread() != 0; }
+  // The callback's thread, once it has pulled (0 before).
+  long device_thread() const { return device_thread_.load(std::memory_order_relaxed); }
+
  private:
   static void fill(void* self, std::uint8_t* stream, int length_bytes);
   double buffer_s() const { return static_cast<double>(buffer_frames_) / device_rate_hz_; }
@@ -161,6 +173,8 @@ class SdlAudio {
   std::uint64_t frames_since_first_ = 0;
   std::uint32_t device_ = 0;
   bool subsystem_started_ = false;
+  std::atomic<long> device_thread_ = 0;
+  bool device_thread_raised_ = false;
 };
 
 }  // namespace vemko::host

@@ -4,10 +4,14 @@
 #include "host/window/parts/sdl_audio.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -67,6 +71,27 @@ TEST(SdlAudioTest, OpensAndTakesTheMixersBlocks) {
     EXPECT_LE(audio->ring().frames_waiting(), audio->feed().started() ? c.limit : 88200u);
   }
   EXPECT_EQ(SdlAudio::kDefaultBufferFrames, 220);
+}
+
+// The thread that calls the callback is raised to what SDL asks for its audio thread (nice -20,
+// which rtkit brings to its least, -15), once it has pulled, and asked for once only. Here the
+// thread is first put back to nice 0, as root can.
+TEST(SdlAudioTest, TheCallbacksThreadIsRaisedOnceItHasPulled) {
+  if (geteuid() != 0) GTEST_SKIP() << "setting another thread's priority needs root";
+  AudioDriver driver("disk");
+  std::string error;
+  auto audio = SdlAudio::open(SdlAudio::kDefaultBufferFrames, error);
+  ASSERT_NE(audio, nullptr) << error;
+  for (int i = 0; i < 2000 && audio->device_thread() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto thread = static_cast<id_t>(audio->device_thread());
+  ASSERT_NE(thread, 0u) << "the device never pulled";
+  ASSERT_NE(thread, static_cast<id_t>(gettid())) << "the callback ran on the test's own thread";
+  ASSERT_EQ(setpriority(PRIO_PROCESS, thread, 0), 0);
+  ASSERT_TRUE(audio->device_thread_to_raise());
+  audio->raise_device_thread();
+  EXPECT_EQ(getpriority(PRIO_PROCESS, thread), -20);
+  EXPECT_FALSE(audio->device_thread_to_raise()) << "asked once only";
 }
 
 // The budget: a render period, the least target and what the device holds, and the room left

@@ -184,14 +184,20 @@ def write_tone_tracks(folder, tracks):
                         os.path.join(folder, name)], check=True, stdin=subprocess.DEVNULL)
 
 
-def play_to_world_and_listen(browser, seconds=1.0):
+def play_to_world_and_listen(browser, seconds=1.0, until_heard=True):
     """From the title to the world by four Enters; past the world's first sound, the pitch of
-    the music alone, as heard_pitch_hz gives it, with the picture shown."""
+    the music alone, as heard_pitch_hz gives it, with the picture shown. With until_heard, a
+    page still silent then is listened to again until its music is heard, for up to 20 s: a busy
+    machine may take that long to decode a track, where the music is the check, not its speed."""
     frame = browser.evaluate("window.vemkoPage.readFrame()")
     for _ in range(4):
         frame = press_and_settle(browser, frame, "Enter")
     time.sleep(3.0)
-    return heard_pitch_hz(browser, seconds), frame
+    heard = heard_pitch_hz(browser, seconds)
+    deadline = time.monotonic() + 20.0
+    while until_heard and heard[1] <= DISC_TONE_AMPLITUDE / 20 and time.monotonic() < deadline:
+        heard = heard_pitch_hz(browser, seconds)
+    return heard, frame
 
 
 HEAR = """(function () {
@@ -291,10 +297,19 @@ def check_second_visit(checks, engine, web, work, expected):
         checks.check(rgb_of(frame) == expected["world"], "... and plays to the world")
         print("music heard offline: %.2f Hz (the disc's tone %.0f Hz), peak %d, at %d Hz"
               % (pitch, DISC_TONE_HZ, peak, rate))
+        # Where nothing is heard: whether the listener heard anything at all, and what the page's
+        # sound (the blocks the game handed it) and drive were doing.
+        state = browser.evaluate(
+            "JSON.stringify({heard: window.testHeard.samples.length,"
+            " context: window.vemkoPage.output().context.state,"
+            " blocks: window.vemkoPage.soundBlocks, playing: window.vemkoPage.soundPlaying(),"
+            " level: window.vemkoPage.soundLevel(),"
+            " track: window.vemkoPage.discFileState(%r), messages: window.vemkoPage.messages})"
+            % tracks[0][0])
         checks.check(abs(pitch - DISC_TONE_HZ) <= RATE_TOLERANCE * DISC_TONE_HZ and
                      peak > DISC_TONE_AMPLITUDE / 20,
                      "the disc's music is heard in the page's output at its pitch (within 0.25 %)",
-                     "%.2f Hz, peak %d" % (pitch, peak))
+                     "%.2f Hz, peak %d; %s" % (pitch, peak, state))
 
         # A new build: another page and another worker.
         with open(os.path.join(folder, "index.html")) as f:
@@ -366,7 +381,7 @@ def check_missing_track(checks, engine, web, work, expected):
             open_page(browser, page_address(base, music="none"))
             state = browser.wait_for("window.vemkoPage.discState === 'missing' && 'missing'", 20)
             came = browser.evaluate("Object.keys(window.vemkoPage.discTracks)")
-            (_, peak, _), frame = play_to_world_and_listen(browser)
+            (_, peak, _), frame = play_to_world_and_listen(browser, until_heard=False)
             messages = browser.evaluate("window.vemkoPage.messages") or []
         said = [m for m in messages if "music" in m]
         checks.check(state == "missing" and len(said) == 1 and tracks[0][0] in said[0]

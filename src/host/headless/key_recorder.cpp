@@ -16,6 +16,8 @@ std::optional<std::string> script_line_for(hw::BiosKey key) {
   return "key " + *name;
 }
 
+bool ends_a_recorded_key(std::string_view line) { return !line.starts_with("wait "); }
+
 KeyRecorder::KeyRecorder(std::ostream& out) : out_(out) {
   out_ << "# Keys typed in the window; replay with: vemko --keys FILE\n" << std::flush;
   if (out_) whole_size_ = out_.tellp();

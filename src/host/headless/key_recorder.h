@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "hardware/bios_keyboard.h"
 
@@ -16,6 +17,10 @@ namespace vemko::host {
 // The script line that types `key`: "key NAME", or `text "..."` for the characters that a key
 // name cannot stand for ('#' starts a comment, '"'); nothing for a key that a script cannot type.
 std::optional<std::string> script_line_for(hw::BiosKey key);
+
+// Whether a line the recorder wrote (without its end) ends a key's lines: every line but a wait,
+// which always comes before its key (or the end).
+bool ends_a_recorded_key(std::string_view line);
 
 class KeyRecorder {
  public:

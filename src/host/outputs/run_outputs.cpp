@@ -65,9 +65,10 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
   if (request.record) {
     // Its first line is written at once: a record that cannot be written at all ends the run
     // before it starts. The keys are written behind.
-    std::string error;
-    outputs->record_file_ = KeyRecordFile::open(*request.record, error);
-    if (!outputs->record_file_) return refuse(error, 1);
+    outputs->record_file_ =
+        std::make_unique<LineFile>(*request.record, "the key record", true, &ends_a_recorded_key);
+    if (!outputs->record_file_->ok())
+      return refuse("cannot write the key record " + request.record->string(), 1);
     outputs->recorder_.emplace(outputs->record_text_);
     if (!outputs->record_file_->write_now(outputs->take_record_text()))
       return refuse(outputs->record_file_->failure(), 1);
@@ -121,19 +122,19 @@ void RunOutputs::record_key(hw::BiosKey key, double at_s) {
   if (!recorder_ || record_stopped_) return;
   // A key whose write failed ends the run at the next key: the record keeps its keys up to the
   // last one written whole.
-  if (record_file_->failed()) {
+  if (!record_file_->ok()) {
     record_stopped_ = true;
     stop_run({kOutputFailedStatus, record_file_->failure()});
     return;
   }
   recorder_->record(key, at_s);
-  record_file_->post(take_record_text());
+  record_file_->write(take_record_text());
 }
 
 void RunOutputs::record_end(double at_s) {
   if (!recorder_ || record_stopped_) return;
   recorder_->record_end(at_s);
-  record_file_->post(take_record_text());
+  record_file_->write(take_record_text());
 }
 
 std::string RunOutputs::take_record_text() {

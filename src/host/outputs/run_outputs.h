@@ -19,7 +19,7 @@
 #include "hardware/bios_keyboard.h"
 #include "hardware/machine.h"
 #include "host/headless/key_recorder.h"
-#include "host/outputs/key_record_file.h"
+#include "host/outputs/line_file.h"
 #include "host/outputs/trace_writer.h"
 #include "host/outputs/video/video_recorder.h"
 #include "host/outputs/wav_capture.h"
@@ -85,7 +85,7 @@ class RunOutputs {
   std::unique_ptr<VideoRecorder> video_;
   std::function<std::optional<std::string>()> stop_window_recordings_;
   // The key record: the recorder's lines for each key, handed to the file written behind.
-  std::unique_ptr<KeyRecordFile> record_file_;
+  std::unique_ptr<LineFile> record_file_;
   std::ostringstream record_text_;
   std::optional<KeyRecorder> recorder_;
   bool record_stopped_ = false;  // its failure has ended the run

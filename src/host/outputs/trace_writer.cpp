@@ -1,11 +1,5 @@
 #include "host/outputs/trace_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace vemko::host {
 
 namespace {
@@ -13,33 +7,16 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 }  // namespace
 
-TraceWriter::TraceWriter(const std::filesystem::path& path, bool behind) : path_(path) {
+TraceWriter::TraceWriter(const std::filesystem::path& path, bool behind)
+    : file_(path, "the trace file", behind) {
   buffer_.reserve(kBufferBytes + 256);
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    fail(errno);
-    return;
-  }
-  if (behind)
-    behind_ = std::make_unique<WriteBehind<char>>([this](std::span<const char> lines) {
-      write_out({lines.data(), lines.size()});
-    });
 }
 
 TraceWriter::~TraceWriter() { close(); }
 
 void TraceWriter::close() {
-  if (fd_ < 0) return;
   flush();
-  behind_.reset();  // what waits is written first
-  if (::close(fd_) != 0 && !failed_) fail(errno);
-  fd_ = -1;
-}
-
-void TraceWriter::fail(int error_number) {
-  if (failed_) return;
-  failure_ = "cannot write the trace file " + path_.string() + ": " + std::strerror(error_number);
-  failed_.store(true, std::memory_order_release);
+  file_.close();
 }
 
 void TraceWriter::append(std::string_view text) {
@@ -50,34 +27,8 @@ void TraceWriter::append(std::string_view text) {
 }
 
 void TraceWriter::flush() {
-  if (behind_) {
-    if (!buffer_.empty()) behind_->post(buffer_);
-  } else {
-    write_out(buffer_);
-  }
+  file_.write(buffer_);
   buffer_.clear();
-}
-
-void TraceWriter::write_out(std::string_view lines) {
-  std::size_t done = 0;
-  while (!failed_ && done < lines.size()) {
-    const ssize_t n = ::write(fd_, lines.data() + done, lines.size() - done);
-    if (n >= 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    fail(errno);
-    // What went out of the buffer ends with a piece of a line: the file keeps the lines before.
-    const auto line_end = lines.rfind('\n', done == 0 ? 0 : done - 1);
-    const std::size_t whole = done == 0 || line_end == std::string::npos ? 0 : line_end + 1;
-    [[maybe_unused]] const int cut =
-        whole < done
-            ? ::ftruncate(fd_, static_cast<off_t>(written_ + static_cast<long long>(whole)))
-            : 0;
-    done = whole;
-  }
-  written_ += static_cast<long long>(done);
 }
 
 std::string trace_line(const hw::PortAccess& access) {

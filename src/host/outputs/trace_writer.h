@@ -9,23 +9,20 @@
 //                   the request header as sent and its control block after the answer (- for
 //                   none) instead
 
-#include <atomic>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "hardware/cd_rom_extension.h"
 #include "hardware/port_bus.h"
-#include "host/outputs/write_behind.h"
+#include "host/outputs/line_file.h"
 
 namespace vemko::host {
 
-// The lines are buffered, a trace has many short ones. A write that fails (a full disk) is
-// remembered and ends the writing: the file is cut back to its last whole line, and failure()
-// says which file and the system's reason. Written behind, the buffer goes to the file on a thread
-// of its own (host/outputs/write_behind.h), and a failure is known once that write has failed.
+// The lines are buffered, a trace has many short ones, and go to a LineFile
+// (host/outputs/line_file.h): a write that fails (a full disk) ends the writing, the file cut
+// back to its last whole line. Written behind, a failure is known once that write has failed.
 class TraceWriter {
  public:
   // Opens (and empties) the trace file; with `behind`, its writes happen off the caller's thread.
@@ -36,10 +33,10 @@ class TraceWriter {
   ~TraceWriter();
 
   // Whether the file is open and no write so far has failed.
-  bool ok() const { return fd_ >= 0 && !failed_.load(std::memory_order_acquire); }
+  bool ok() const { return file_.ok(); }
   // "cannot write the trace file PATH: REASON" once a write or the close has failed; else empty.
   // Read it once ok() has said false.
-  const std::string& failure() const { return failure_; }
+  const std::string& failure() const { return file_.failure(); }
   // Writes out what is still buffered and closes the file; ok() tells whether all of it went.
   void close();
   // One port access as its trace line.
@@ -51,19 +48,10 @@ class TraceWriter {
 
  private:
   void append(std::string_view text);
-  // Hands the buffer to the file: written at once, or behind.
   void flush();
-  // Writes whole lines out; on a failure, keeps the reason and cuts the file to its whole lines.
-  void write_out(std::string_view lines);
-  void fail(int error_number);
 
-  std::filesystem::path path_;
-  int fd_ = -1;
-  std::string buffer_;     // whole lines not yet written
-  long long written_ = 0;  // the bytes in the file, always whole lines (the writing thread's)
-  std::string failure_;    // written once, before failed_
-  std::atomic<bool> failed_ = false;
-  std::unique_ptr<WriteBehind<char>> behind_;
+  LineFile file_;
+  std::string buffer_;  // whole lines not yet handed to the file
 };
 
 // A port access as its trace line, without the line end ("out 03C8 00").

@@ -576,14 +576,17 @@ def main():
         shutil.copytree(args.root, quiet_root, ignore=shutil.ignore_patterns(".built"))
         write_tone(os.path.join(quiet_root, "data", "wavs", "Quorlin.WAV"), 0)
 
-        groups = [(check_first_picture_and_keys, (args.web, expected))]
+        # Each group is given the folder it makes its pages in: a new one for every attempt, so
+        # that a second go does not meet what the first left behind.
+        groups = [(check_first_picture_and_keys, lambda folder: (args.web, expected))]
         if args.engine == "chromium":
-            groups.append((check_chromium_only, (args, work, expected, quiet_root)))
-        groups += [(check_second_visit, (args.web, work, expected)),
-                   (check_sound_in_time, (args.web, work, quiet_root))]
+            groups.append((check_chromium_only,
+                           lambda folder: (args, folder, expected, quiet_root)))
+        groups += [(check_second_visit, lambda folder: (args.web, folder, expected)),
+                   (check_sound_in_time, lambda folder: (args.web, folder, quiet_root))]
         # A browser that stops answering fails its group of checks; the next group has a browser
         # of its own.
-        for group, arguments in groups:
+        for group, arguments_in in groups:
             if args.only and group.__name__ not in args.only:
                 continue
             # A browser that stopped answering altogether (Firefox, once in many runs on a
@@ -592,8 +595,10 @@ def main():
             # fails.
             for attempt in (1, 2):
                 before = checks.counts()
+                folder = os.path.join(work, "%s-%d" % (group.__name__, attempt))
+                os.makedirs(folder)
                 try:
-                    group(checks, engine, *arguments)
+                    group(checks, engine, *arguments_in(folder))
                     break
                 except TimeoutError as error:
                     if attempt == 1:

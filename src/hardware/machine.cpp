@@ -36,6 +36,7 @@ Machine::~Machine() {
 void Machine::advance_to(double t_s) {
   clock_.advance_to(t_s);
   const double now = clock_.now_s();
+  ran_to_s_ = now;
   for (TimedDevice* device : timed_devices_) device->advance_to(now);
 }
 

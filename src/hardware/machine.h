@@ -66,6 +66,9 @@ class Machine {
   void catch_up() { advance_to(clock_.now_s()); }
   // The earliest moment at which a timed device wants to run; nothing when all are idle.
   std::optional<double> next_event_s() const;
+  // The moment the timed devices were last run to. On a clock that runs by itself the present is
+  // later by however long their work took: a device due in between is due, not done.
+  double ran_to_s() const { return ran_to_s_; }
 
  private:
   // Declared in the order they must be built: the devices map themselves on the bus.
@@ -79,6 +82,7 @@ class Machine {
   CdDrive cd_drive_;
   CdRomExtension cd_rom_extension_;
   AudioMixer audio_;
+  double ran_to_s_ = clock_.now_s();
   std::vector<TimedDevice*> timed_devices_;  // every one of them a member, in the order they run
 };
 

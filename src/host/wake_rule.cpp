@@ -8,7 +8,7 @@
 
 namespace vemko::host {
 
-std::optional<double> wake_s(const WaitRequest& request, double now_s,
+std::optional<double> wake_s(const WaitRequest& request, double now_s, double ran_to_s,
                              std::optional<double> device_due_s,
                              std::optional<double> input_due_s) {
   std::optional<double> until_s;
@@ -18,7 +18,7 @@ std::optional<double> wake_s(const WaitRequest& request, double now_s,
   };
   earlier(request.deadline_s);
   if (request.frame_paced) earlier(hw::next_display_frame_s(now_s));
-  if (device_due_s && *device_due_s > now_s) earlier(device_due_s);
+  if (device_due_s && *device_due_s > ran_to_s) earlier(device_due_s);
   earlier(input_due_s);
   return until_s;
 }

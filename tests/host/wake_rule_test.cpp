@@ -1,6 +1,7 @@
 // A host's check point wakes at the earliest thing due: the timer, the next display frame of an
-// animation, a timed device later than now, the input part (a gamepad's repeat, a script's wait);
-// with none, only for an event. The window, the page and a headless run all wake by this rule.
+// animation, a timed device due after the moment the machine last ran to, the input part (a
+// gamepad's repeat, a script's wait); with none, only for an event. The window, the page and a
+// headless run all wake by this rule.
 
 #include "host/wake_rule.h"
 
@@ -50,8 +51,39 @@ TEST(WakeRuleTest, WakesAtTheEarliestThingDue) {
       {"a repeat at NaN and a frame", kNothing, true, kNothing, kNaN, frame_s},
   };
   for (const Case& c : cases) {
-    const auto wake = wake_s({c.deadline_s, c.frame_paced}, now_s, c.device_s, c.input_s);
+    const auto wake = wake_s({c.deadline_s, c.frame_paced}, now_s, now_s, c.device_s, c.input_s);
     EXPECT_EQ(wake, c.wake_s) << c.what;
+  }
+}
+
+// On a clock that runs by itself the present has moved on by the time the host asks: the devices
+// ran to a moment, then did their work (rendering and handing over the sound), which a loaded
+// machine may make longer than a device's period. A device due since is due at once; one due at
+// the moment they ran to or before has run.
+TEST(WakeRuleTest, ADeviceDueSinceTheMachineRanIsDueAtOnce) {
+  constexpr auto kNothing = std::optional<double>{};
+  const double ran_to_s = 10.0;
+  const double now_s = 10.0625;  // the devices' work took 62.5 ms
+  struct Case {
+    const char* what;
+    std::optional<double> deadline_s;
+    double device_s;
+    std::optional<double> wake_s;
+    int sleep_ms;
+  };
+  const Case cases[] = {
+      {"a render due 31.25 ms after the run, with a 30 s timer", 40.0, 10.03125, 10.03125, 0},
+      {"a render due 31.25 ms after the run, alone", kNothing, 10.03125, 10.03125, 0},
+      {"a device due later than now", 40.0, 10.09375, 10.09375, 32},
+      {"a device due when the devices ran has run", 40.0, 10.0, 40.0, 29938},
+      {"a device due before they ran has run", kNothing, 9.9, kNothing, -1},
+  };
+  for (const Case& c : cases) {
+    const auto wake = wake_s({c.deadline_s, false}, now_s, ran_to_s, c.device_s, kNothing);
+    EXPECT_EQ(wake, c.wake_s) << c.what;
+    if (wake) {
+      EXPECT_EQ(timeout_ms(*wake, now_s), c.sleep_ms) << c.what;
+    }
   }
 }
 

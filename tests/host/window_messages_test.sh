@@ -18,6 +18,8 @@ work="$(mktemp -d)"
 exit_folders+=("$work")
 cd "$work"
 fail() { echo "$*" >&2; [ -f err ] && cat err >&2; exit 1; }
+# A command that fails where no check says why still names itself.
+trap 'echo "window_messages_test.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 "$build/vemko" --no-config --captures "$work/caps" --root "$build/game" \
   --scale 1 --video-out run.mp4 </dev/null >out 2>err &
@@ -27,12 +29,14 @@ window="$(game_window "$pid")" || fail "vemko's window did not appear"
 
 class="$(sed -n 's/^StartupWMClass=//p' "$root/packaging/vemko.desktop")"
 [ -n "$class" ] || fail "the desktop entry names no StartupWMClass"
-wm_class="$(xprop -id "$window" WM_CLASS)"
+wm_class="$(xprop -id "$window" WM_CLASS)" || fail "xprop cannot read the window's class"
 [ "$wm_class" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ] || fail "the window's class: $wm_class"
-icon="$(xprop -id "$window" _NET_WM_ICON | head -2)"
+# Read whole: a reader that stops early (head) may end xprop by SIGPIPE while it still writes the
+# icon's picture, which pipefail then takes for a failure, with nothing said.
+icon="$(xprop -id "$window" _NET_WM_ICON)" || fail "xprop cannot read the window's icon"
 case "$icon" in
   *"Icon (64 x 64)"*) ;;
-  *) fail "the window has no 64 x 64 icon: $icon" ;;
+  *) fail "the window has no 64 x 64 icon: $(printf '%s\n' "$icon" | sed -n 1,2p)" ;;
 esac
 
 # The window's pixels, and a picture file's, as 320 x 240 grey bytes.

@@ -74,7 +74,8 @@ std::optional<Stop> HeadlessHost::next_stop(const WaitRequest& request) {
     const double now = machine_.clock().now_s();
     if (!wait_end_s_) wait_end_s_ = now + pause.seconds;
     // The script's wait is the input part: there is always a moment to wake at.
-    const double target = *wake_s(request, now, machine_.next_event_s(), *wait_end_s_);
+    const double target =
+        *wake_s(request, now, machine_.ran_to_s(), machine_.next_event_s(), *wait_end_s_);
     const bool moved = target > now;
     // A long stretch goes a second of the machine's time at a time, so that a signal ends even an
     // hour's wait with sound to capture within moments.

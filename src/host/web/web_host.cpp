@@ -85,7 +85,8 @@ std::optional<Stop> WebHost::wait(const WaitRequest& request) {
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
-  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), pads_.next_due_s(now_s));
+  const auto until_s =
+      wake_s(request, now_s, machine_.ran_to_s(), machine_.next_event_s(), pads_.next_due_s(now_s));
   if (!until_s) {
     wait_for_event(-1);
   } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {

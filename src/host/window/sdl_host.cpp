@@ -102,7 +102,8 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   if (!machine_.keyboard().empty()) return std::nullopt;
 
   const double now_s = machine_.clock().now_s();
-  const auto until_s = wake_s(request, now_s, machine_.next_event_s(), host_due_s(now_s));
+  const auto until_s =
+      wake_s(request, now_s, machine_.ran_to_s(), machine_.next_event_s(), host_due_s(now_s));
   outside_machine([&] {
     if (!until_s) {
       SDL_WaitEvent(nullptr);

@@ -39,21 +39,21 @@ class Browser(PageDriver):
     # timeline (sound_schedule.js), which its render bursts call for: none of these bounds is met
     # in every run.
     falls_short = {
-        "busy-page": "the level (130-150 ms) covers the busy page's 100 ms turns, but in about one"
-                     " run in six its page's thread gets no turn for 0.6-0.8 s once in the 20 s:"
-                     " one dropout that long",
-        "new-game-latency": "its target as the world is entered is 90-125 ms (render bursts of"
-                            " 2048-2688 frames then, and the entry's hold): medians of 83-99 ms,"
+        "busy-page": "the level (130-150 ms) covers the busy page's 100 ms turns, but in about"
+                     " half the runs its page's thread misses one turn in the 20 s: one dropout"
+                     " of 100-125 ms",
+        "new-game-latency": "its target as the world is entered is 85-120 ms (render bursts of"
+                            " 2048-2688 frames then, and the entry's hold): medians of 66-116 ms,"
                             " and now and then one key of the three heard late or not measured",
         "world-waiting": "its render bursts of 1536-3712 frames while the disc is still decoded"
-                         " keep its target at 73-133 ms, and the level saws a block and half a"
-                         " burst above it: 71-94 ms in half the runs, 112-145 ms in the others",
+                         " keep its target at 55-110 ms, and the level saws a block and half a"
+                         " burst above it: 66-76 ms in most runs, 159 ms in one of four",
         "start-dropouts": "its page's thread held while the world is entered, with render bursts"
                           " of 2048-2688 frames then: a dropout as the music starts in about one"
                           " run in five (2 of 9)",
         "world-latency": "the same bursts while the disc is still decoded keep its target at"
-                         " 73-133 ms: a key's sound 67-113 ms after the key, over 100 ms in some"
-                         " runs",
+                         " 55-110 ms: a key's sound 49-71 ms after the key in four runs, over"
+                         " 100 ms in some runs before",
     }
 
     def __init__(self, width=960, height=720):

@@ -195,8 +195,13 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     const double excess = level() - target;
     if (first_sound_) {
       // The first sound of all plays whole, however far above the target the device's late start
-      // left it: its delay goes with the silence after it, or with the rate loop where none comes.
-      // (A level that dips near the target between two renders is no end of that sound.)
+      // left it: its delay goes with the silence after it. (A level that dips near the target
+      // between two renders is no end of that sound.) Meanwhile the rate loop steers the level
+      // to the target plus that delay, which it takes down by kFirstDelayDrain only: the sound
+      // keeps its pitch to within a cent, and the loop follows the device's clock as ever, where
+      // steering to the target itself it read the sound up to 0.5 % fast (a logo the device
+      // started 0.2 s late for came out 0.4 % sharp). A first sound that never falls silent still
+      // loses its delay, slowly.
       const double skipped =
           excess > 0 ? static_cast<double>(ring_.skip_silence(static_cast<std::size_t>(excess)))
                      : 0.0;
@@ -210,6 +215,15 @@ void DeviceFeed::fill(std::span<std::int16_t> stereo, double now_s) {
     } else if (excess > 0) {
       ring_.skip_silence(static_cast<std::size_t>(excess));
     }
+  }
+  if (first_sound_ && state_ == State::kPlaying) {
+    const double kept = level() - target;
+    const double drained =
+        first_delay_frames_ < 0
+            ? kept
+            : first_delay_frames_ - kFirstDelayDrain * pull_s * hw::kAudioRate_hz;
+    first_delay_frames_ = std::max(0.0, std::min(drained, kept));
+    control_.set_target_frames(target + first_delay_frames_);
   }
   level_frames_ = level();
   // Above the target as well as below, the loop goes on reading a little faster or slower.

@@ -7,7 +7,8 @@
 //    device started late), and playing begins with a fade in of kRamp_s, so neither the first
 //    sound nor a return after a dropout starts with a click, nor late. Only the first sound of
 //    all is kept whole, however late the device started (a sound server can take a second to
-//    start its stream): its delay goes at its end, with the silence after it (2a).
+//    start its stream): its delay goes at its end, with the silence after it (2a), and until
+//    then the rate loop (2) takes it as part of its target, at its own pitch but for a cent.
 // 2. Playing: every pull reads the ring through a variable-rate resampler (libsoxr) from the
 //    machine's 44100 Hz to the device's rate, a little faster or slower as FillControl says, so
 //    that the level stays at the target however the device's clock runs, and comes down to it
@@ -118,6 +119,10 @@ class DeviceFeed {
   State state_ = State::kWaiting;
   // Until the level first comes down to the target: the first sound, kept whole (1).
   std::atomic<bool> first_sound_ = true;
+  // The delay the first sound is kept with, in frames of 44100 Hz, as the rate loop steers to it
+  // (negative until it plays); the loop takes it down by this much of the time that passes.
+  static constexpr double kFirstDelayDrain = 0.0005;
+  double first_delay_frames_ = -1.0;
   std::size_t ramp_frames_;
   std::size_t fade_in_left_ = 0;
   std::uint64_t dropouts_ = 0;

@@ -250,15 +250,59 @@ TEST(DeviceFeedTest, TheFirstSoundIsHeardWholeAndItsDelayGoesAfterIt) {
   tone.render_to(0.5);  // half a second made before the device's first pull
   const std::vector<std::int16_t> quiet(2 * kBlock, 0);
   std::vector<std::int16_t> out(2 * kBlock);
-  std::size_t loud = 0;
+  // The tone's span as heard: from its first frame above a hundredth of its amplitude to its
+  // last (the resampler's faint ringing around it is no part of it).
+  std::size_t first_loud = SIZE_MAX, last_loud = 0;
   for (int pull = 0; pull < 150; ++pull) {
     feed.fill(out, pull * 0.01);
-    for (std::size_t i = 0; i < kBlock; ++i) loud += std::abs(out[2 * i]) > 0 || out[2 * i + 1];
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      if (std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1])) > kAmplitude / 100) {
+        first_loud = std::min(first_loud, pull * kBlock + i);
+        last_loud = pull * kBlock + i;
+      }
+    }
     ring.top_up(quiet, static_cast<std::size_t>(kTarget));  // then nothing sounds
   }
-  EXPECT_NEAR(static_cast<double>(loud), 0.5 * kRate_hz, 2.0 * DeviceFeed::kRamp_s * kRate_hz);
+  ASSERT_NE(first_loud, SIZE_MAX);
+  EXPECT_NEAR(static_cast<double>(last_loud + 1 - first_loud), 0.5 * kRate_hz,
+              2.0 * DeviceFeed::kRamp_s * kRate_hz);
   EXPECT_EQ(feed.cuts(), 0u);
   EXPECT_NEAR(feed.level_frames(), kTarget, kBlock);
+}
+
+// ... and at its pitch: the delay the device's late start left is no clock for the rate loop to
+// follow, so the sound is read at its own rate while it plays, at either device rate.
+TEST(DeviceFeedTest, TheFirstSoundKeptWholePlaysAtItsPitch) {
+  for (const int device_rate_hz : {44100, 48000}) {
+    SCOPED_TRACE(device_rate_hz);
+    AudioRing ring(2 * kRate_hz);
+    DeviceFeed feed(ring, device_rate_hz, FillTarget(kTarget / kRate_hz, 0.0), 0.005);
+    ToneSource tone(ring);
+    tone.render_to(0.8);  // the device pulls 0.3 s after the tone began, 0.5 s before its end
+    const auto block = static_cast<std::size_t>(device_rate_hz / 100);
+    const std::vector<std::int16_t> quiet(2 * kBlock, 0);
+    std::vector<std::int16_t> out(2 * block), heard;
+    for (int pull = 0; pull < 100; ++pull) {
+      feed.fill(out, pull * 0.01);
+      heard.insert(heard.end(), out.begin(), out.end());
+      ring.top_up(quiet, static_cast<std::size_t>(kTarget));  // then nothing sounds
+    }
+    // The tone's periods from its first rising zero crossing after the fade in to its last
+    // before the end: 1 kHz, device_rate_hz / 1000 frames each.
+    std::vector<double> crossings;
+    for (std::size_t i = 1; i < heard.size() / 2; ++i) {
+      const int a = heard[2 * (i - 1)], b = heard[2 * i];
+      if (a < 0 && b >= 0 && std::abs(a) + std::abs(b) > kAmplitude / 10) {
+        crossings.push_back(static_cast<double>(i - 1) + static_cast<double>(-a) / (b - a));
+      }
+    }
+    ASSERT_GT(crossings.size(), 700u);
+    const double period =
+        (crossings.back() - crossings[1]) / static_cast<double>(crossings.size() - 2);
+    // At most 0.05 % off (under a cent); the rate loop at its bound would read 0.5 % fast.
+    EXPECT_NEAR(period, device_rate_hz / 1000.0, 0.0005 * device_rate_hz / 1000.0);
+    EXPECT_EQ(feed.dropouts(), 0u);
+  }
 }
 
 using testing::DelayWatch;

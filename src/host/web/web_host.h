@@ -56,7 +56,7 @@ class WebHost : public Host {
   std::unique_ptr<HeadlessHost> script_;
   std::unique_ptr<PageSound> sound_;  // live runs
   std::optional<IndexedFrame> shown_;
-  double last_turn_ms_ = 0.0;
+  double last_turn_ms_ = 0.0;  // when the browser last had a turn (now_ms)
 };
 
 }  // namespace vemko::host::web

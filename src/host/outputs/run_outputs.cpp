@@ -67,8 +67,6 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const OutputRequest& request, hw::M
     // before it starts. The keys are written behind.
     outputs->record_file_ =
         std::make_unique<LineFile>(*request.record, "the key record", true, &ends_a_recorded_key);
-    if (!outputs->record_file_->ok())
-      return refuse("cannot write the key record " + request.record->string(), 1);
     outputs->recorder_.emplace(outputs->record_text_);
     if (!outputs->record_file_->write_now(outputs->take_record_text()))
       return refuse(outputs->record_file_->failure(), 1);

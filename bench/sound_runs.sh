@@ -35,11 +35,12 @@ start_recording() {
 # menu's "CD Music Off" to the music's end; "CD Music On" to the music again; and "CD Music Off"
 # once more 1 s after the game was stopped for 300 ms (SIGSTOP, SIGCONT) while the music played.
 # The milliseconds go onto the arrays key_start, key_off, key_on and key_stall ("nan": no change
-# at the sink within a second).
+# at the sink within a second). The recorder's fragment is 1 ms: what it waits for to hand over
+# is no part of what a player hears, and the 5 ms of the other runs added up to as much here.
 key_to_sink_run() {
   local recording="$work/latency.raw"
   local to_sink=("$sound_check" key "$recording")
-  start_recording "$recording" 5
+  start_recording "$recording" 1
   start_game "$work/latency.err" "$@"
   sleep 1.5
   xdotool key --delay 300 Return Return Return

@@ -25,7 +25,7 @@ player_stream_check() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   cat "$work/player.err"
-  grep -q "latency budget 85 ms (.* + sound server .*stream 60.0 ms)" "$work/player.err" && return 0
+  grep -q "latency budget 80 ms (.* + sound server .*stream 60.0 ms)" "$work/player.err" && return 0
   echo "PULSE_LATENCY_MSEC=60: not the budget of a 60 ms stream" >&2
   return 1
 }

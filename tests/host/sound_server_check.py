@@ -16,9 +16,9 @@ checks on the recording of the sink.
       long it must be), the first from where the music starts, each up to the next one's start
       and the last to the recording's end. Prints the figures; exits 1 on a failure.
   sound_server_check.py key RECORDING KEY sound|silence
-      types KEY (xdotool) while RECORDING (raw, as above) grows, and prints the milliseconds
-      from the key to the first frame of music at the sink, or to the music's end ("nan" when
-      neither comes within a second)
+      types KEY (through a running xdotool) while RECORDING (raw, as above) grows, and prints the
+      milliseconds from the key to the first frame of music at the sink, or to the music's end
+      ("nan" when neither comes within a second)
 """
 import array
 import math
@@ -189,15 +189,25 @@ def check(recording, reference, stretches):
 def key_to_sink(recording, key, wanted):
     """What the sink hears after a key: the first loud frame (sound) or the first frame of a quiet
     run of 2 ms (silence; a 1 kHz tone at half scale crosses zero in under a frame). The time a
-    frame reached the recording is when the file grew past it (watched every millisecond)."""
+    frame reached the recording is when the file grew past it (watched every millisecond).
+
+    The key goes through an xdotool started beforehand and reading its commands from a pipe: a
+    new xdotool takes 4 ms or more to start and reach the X server before it types, on a loaded
+    machine far more, which would be counted as the game's."""
+    typist = subprocess.Popen(["xdotool", "-"], stdin=subprocess.PIPE, text=True)
+    time.sleep(0.3)
     start = os.stat(recording).st_size
     start -= start % 4
     t_key = time.monotonic()
-    subprocess.run(["xdotool", "key", key], check=True)
+    typist.stdin.write(f"key --delay 0 {key}\n")
+    typist.stdin.flush()
     sizes = []
     while time.monotonic() - t_key < 1.0:
         sizes.append((time.monotonic(), os.stat(recording).st_size))
         time.sleep(0.001)
+    typist.stdin.close()
+    if typist.wait() != 0:
+        raise SystemExit(f"xdotool could not type {key}")
     data = array.array("h")
     with open(recording, "rb") as f:
         f.seek(start)

@@ -9,7 +9,7 @@
 # hand-over's dropouts (one every 5 s fails; fewer are said, and fail with VEMKO_GOALS=hold).
 # VEMKO_QUIET_S and VEMKO_LOAD_S make the two stretches longer (30 and 20 s; the quiet one no
 # shorter). The window runs with the default buffer (VEMKO_AUDIO_BUFFER=N for another), and its
-# --verbose line must give the default budget: 40 ms, of which the server's stream holds 15. A
+# --verbose line must give the default budget: 35 ms, of which the server's stream holds 15. A
 # second short run with the player's own PULSE_LATENCY_MSEC must say the stream that makes.
 # Then the two ways to have no sound: no server to reach, and SDL's dummy driver: one line on
 # standard error, and the game runs on.
@@ -97,8 +97,8 @@ recorded_run() {
       budget=$(sed -n 's/.*latency budget \([0-9]*\) ms.*/\1/p' "$work/vemko.err")
       [ -n "$budget" ] && [ "$budget" -le 40 ] ||
         { echo "the default budget on PipeWire is ${budget:-?} ms, not 40 at most" >&2; exit 1; }
-    elif ! grep -q "latency budget 40 ms (.* + sound server .*stream 15.0 ms)" "$work/vemko.err"; then
-      echo "the default budget is not 40 ms with the server's 15" >&2
+    elif ! grep -q "latency budget 35 ms (.* + sound server .*stream 15.0 ms)" "$work/vemko.err"; then
+      echo "the default budget is not 35 ms with the server's 15" >&2
       exit 1
     fi
   fi

@@ -13,13 +13,12 @@
 //   render period   P = B / 2, at most 5 ms   how late the next render of the machine can be
 //   fill target     T = B + P + L             what the ring holds as a device pull begins: one
 //                                             pull's worth, a render period, and slack L for a
-//                                             late render (a scheduler's delay): 10 ms, or
-//                                             15 ms through a sound server
+//                                             late render (a scheduler's delay): 10 ms
 //   device          S                         what the device holds after the callback filled
 //                                             it, and plays out: its buffer B, what a
 //                                             PulseAudio server keeps of the stream, or
 //                                             PipeWire's quantum (SDL asks for one of B)
-// The budget is P + T + S: 40 ms with the default B = 220 frames at 44100 Hz (5 ms) through a
+// The budget is P + T + S: 35 ms with the default B = 220 frames at 44100 Hz (5 ms) through a
 // sound server that holds 15 ms. The feed's resampler holds about 5 ms of its input besides
 // (DeviceFeed::resampler_hold_s), which the budget does not count.
 //
@@ -27,7 +26,7 @@
 // takes at once beyond one pull (a sound server's graph that asks for a quantum as a burst of
 // pulls: what the ring holds the more for it, the server holds the less, so the delay heard stays),
 // and by how late the render comes, as far as the budget leaves room below kMostDelay_s: with the
-// defaults through a sound server there is none, and the slack alone covers a late render.
+// defaults through a sound server, 5 ms.
 //
 // A sound server is a second hand-over, and its slack is the one that covers a late audio
 // thread: SDL's thread (and the client library's, which wakes it) must refill the server's stream
@@ -36,8 +35,11 @@
 // machine. Through PulseAudio the stream is made kServerBuffer_s long (its client library's
 // PULSE_LATENCY_MSEC, where the player has not set it) and the device pulls small blocks of B:
 // on a machine busy beyond its cores both the render and SDL's thread were seen to wake up to
-// 10 ms late, so the budget is split evenly between the two slacks. A player's own
-// PULSE_LATENCY_MSEC is taken as it is, and the budget says what it makes. Behind SDL's
+// 10 ms late. The stream covers SDL's thread. The ring's slack is 10 ms, as straight to a device,
+// and a render seen late grows the target by as much, as far as kMostDelay_s leaves room: a
+// slack of 15 ms from the start put every sound 5 ms later on every machine, 40 to 45 ms from the
+// key to the sink with the resampler's hold. A player's own PULSE_LATENCY_MSEC is taken as it is,
+// and the budget says what it makes. Behind SDL's
 // pulseaudio driver may be PulseAudio or PipeWire's pipewire-pulse
 // (host/window/parts/pulse_server.h): --verbose names which. Through SDL's pipewire driver the
 // graph moves the block on a quantum of one buffer, or the player's PIPEWIRE_QUANTUM or
@@ -68,7 +70,7 @@ class SdlAudio {
  public:
   static constexpr int kDefaultBufferFrames = 220;  // 5 ms at 44100 Hz
   static constexpr double kSlack_s = 0.010;
-  static constexpr double kServerSlack_s = 0.015;
+  static constexpr double kServerSlack_s = 0.010;
   static constexpr double kServerBuffer_s = 0.015;
   static constexpr double kMaxRenderPeriod_s = 0.005;
   // The most a sound should wait from the machine to the speaker, where the least target leaves

@@ -95,8 +95,8 @@ TEST(SdlAudioTest, TheCallbacksThreadIsRaisedOnceItHasPulled) {
 }
 
 // The budget: a render period, the least target and what the device holds, and the room left
-// below 40 ms for a target grown by a late render: none at the default buffer through a sound
-// server (its slack alone covers a late render), 15 ms straight to a device.
+// below 40 ms for a target grown by a late render: 5 ms at the default buffer through a sound
+// server (its 15 ms stream), 15 ms straight to a device, none for a large buffer.
 TEST(SdlAudioTest, TheBudgetLeavesRoomForALateRenderOnlyBelow40Ms) {
   struct Case {
     int buffer;
@@ -106,7 +106,7 @@ TEST(SdlAudioTest, TheBudgetLeavesRoomForALateRenderOnlyBelow40Ms) {
   const double b = SdlAudio::kDefaultBufferFrames / 44100.0;
   for (const Case& c : {
            Case{SdlAudio::kDefaultBufferFrames, SdlAudio::kServerSlack_s, SdlAudio::kServerBuffer_s,
-                992.0 / 44100, 0.040, 0.0},
+                771.0 / 44100, 0.035, 0.005},
            Case{SdlAudio::kDefaultBufferFrames, SdlAudio::kSlack_s, b, 771.0 / 44100,
                 b / 2 + 771.0 / 44100 + b, 0.040 - (b / 2 + 771.0 / 44100 + b)},
            Case{2048, SdlAudio::kSlack_s, 2048 / 44100.0, 2710.0 / 44100,

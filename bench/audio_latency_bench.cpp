@@ -43,7 +43,7 @@ constexpr int kMoments = 40;
 // time from the command to its first frame in a pulled block, or a negative time for none.
 double measure(double command_s, double gap_s) {
   const double period_s = SdlAudio::render_period_for(kPull_s);
-  const double target = SdlAudio::fill_target_for(kPull_s, SdlAudio::kServerSlack_s);
+  const double target = SdlAudio::fill_target_for(kPull_s);
   VirtualClock clock;
   Machine machine(clock);
   AudioMixer& mixer = machine.audio();
@@ -106,8 +106,7 @@ void BM_DspCommandToFirstSample(benchmark::State& state) {
     }
   }
   const double period_s = SdlAudio::render_period_for(kPull_s);
-  const double target_s =
-      SdlAudio::fill_target_for(kPull_s, SdlAudio::kServerSlack_s) / kAudioRate_hz;
+  const double target_s = SdlAudio::fill_target_for(kPull_s) / kAudioRate_hz;
   state.counters["block_ms"] = 1000 * sum_s / kMoments;
   state.counters["block_max_ms"] = 1000 * worst_s;
   state.counters["speaker_ms"] = 1000 * (sum_s / kMoments + SdlAudio::kServerBuffer_s);

@@ -9,9 +9,9 @@
 # pipewire driver. The window on a virtual X server, the sink's monitor recorded by parec with a
 # 1 ms fragment; the keys go in through an xdotool already running and the recording's size is
 # watched every millisecond, so the time a change reached the recording is known to a millisecond
-# plus the recorder's own fragment (and, through PipeWire, the quantum its capture waits for). Five runs for each buffer: the default and --audio-buffer small and
-# large. The servers and the game run as whoever runs this; VEMKO_TEST_USER=NAME, as root, runs
-# the PipeWire half as that user.
+# plus the recorder's own fragment (and, through PipeWire, the quantum its capture waits for).
+# Five runs for each buffer: the default and --audio-buffer small and large. The servers and the
+# game run as whoever runs this; VEMKO_TEST_USER=NAME, as root, runs the PipeWire half as that user.
 # Usage: bench/sound_latency.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

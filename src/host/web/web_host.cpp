@@ -9,10 +9,10 @@ namespace vemko::host::web {
 
 namespace {
 
-// How often a scripted run lets the page draw and handle its events; and the longest a live run
-// goes without giving the browser a turn when something is due at once every time it looks.
-constexpr double kScriptTurn_ms = 30.0;
-constexpr double kLiveTurn_ms = 30.0;
+// The longest the game keeps the page's thread from the browser: a scripted run lets the page
+// draw and handle its events this often, and a live run that finds something due at once every
+// time it looks gives the browser its turn as often.
+constexpr double kTurn_ms = 30.0;
 // How often a live run renders its sound while something sounds: the page's timers keep that
 // well, and each render is one hand-over to the page's sound player.
 constexpr double kRenderPeriod_s = 0.02;
@@ -73,7 +73,7 @@ void WebHost::present_now() {
 
 std::optional<Stop> WebHost::wait(const WaitRequest& request) {
   if (script_) {
-    if (const double now = now_ms(); now - last_turn_ms_ >= kScriptTurn_ms) {
+    if (const double now = now_ms(); now - last_turn_ms_ >= kTurn_ms) {
       present_if_changed();
       yield_to_browser();
       last_turn_ms_ = now_ms();
@@ -89,20 +89,17 @@ std::optional<Stop> WebHost::wait(const WaitRequest& request) {
   const double now_s = machine_.clock().now_s();
   const auto until_s =
       wake_s(request, now_s, machine_.ran_to_s(), machine_.next_event_s(), pads_.next_due_s(now_s));
-  bool turned = true;
-  if (!until_s) {
-    wait_for_event(-1);
-  } else if (const int ms = timeout_ms(*until_s, now_s); ms > 0) {
+  // -1: nothing to wake for but an event.
+  if (const int ms = until_s ? timeout_ms(*until_s, now_s) : -1; ms != 0) {
     wait_for_event(ms);
-  } else if (now_ms() - last_turn_ms_ >= kLiveTurn_ms) {
+    last_turn_ms_ = now_ms();
+  } else if (now_ms() - last_turn_ms_ >= kTurn_ms) {
     // Due at once again and again: on a machine too slow for the sound's own work (a render
     // taking longer than its period), the browser still gets its turn for the player's keys and
     // the picture, where the game would otherwise never let go of the page's thread.
     yield_to_browser();
-  } else {
-    turned = false;
+    last_turn_ms_ = now_ms();
   }
-  if (turned) last_turn_ms_ = now_ms();
   take_keys();
   machine_.catch_up();
   return std::nullopt;

@@ -47,7 +47,7 @@ class WindowSimulation {
   WindowSimulation(double device_ppm, int burst_pulls, double bursts_until_s = 1e9)
       : budget_(SdlAudio::budget_for(
             static_cast<double>(SdlAudio::kDefaultBufferFrames) / kMachineRate_hz,
-            SdlAudio::kServerSlack_s, SdlAudio::kServerBuffer_s)),
+            SdlAudio::kServerBuffer_s)),
         ring_(2 * kMachineRate_hz),
         feed_(ring_, kDeviceRate_hz, FillTarget(budget_.target_s, budget_.most_late_s),
               budget_.render_s),

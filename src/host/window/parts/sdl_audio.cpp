@@ -145,12 +145,10 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
   audio->device_s_ = audio->buffer_s();
   if (pulse) {
     audio->device_s_ = pulse_stream_s().value_or(audio->device_s_);
-    audio->slack_s_ = kServerSlack_s;
   } else if (audio->driver_ == "pipewire") {
     // SDL asks PipeWire for a quantum of one buffer; the graph holds the block a quantum on its
     // way to the sink, and its thread hands over to SDL's as a PulseAudio stream's does.
     audio->device_s_ = pipewire_quantum_s().value_or(audio->device_s_);
-    audio->slack_s_ = kServerSlack_s;
   }
   const Budget budget = audio->budget();
   audio->ring_ = std::make_unique<AudioRing>(kStartRingFrames);
@@ -201,13 +199,13 @@ double SdlAudio::render_period_for(double buffer_s) {
   return std::min(buffer_s / 2, kMaxRenderPeriod_s);
 }
 
-double SdlAudio::fill_target_for(double buffer_s, double slack_s) {
-  return std::round((buffer_s + render_period_for(buffer_s) + slack_s) * hw::kAudioRate_hz);
+double SdlAudio::fill_target_for(double buffer_s) {
+  return std::round((buffer_s + render_period_for(buffer_s) + kSlack_s) * hw::kAudioRate_hz);
 }
 
 double SdlAudio::render_period_s() const { return render_period_for(buffer_s()); }
 
-double SdlAudio::fill_target_frames() const { return fill_target_for(buffer_s(), slack_s_); }
+double SdlAudio::fill_target_frames() const { return fill_target_for(buffer_s()); }
 
 std::size_t SdlAudio::ring_limit_frames() const {
   const double server_s = std::max(device_s_ - buffer_s(), 0.0);
@@ -215,10 +213,10 @@ std::size_t SdlAudio::ring_limit_frames() const {
       std::lround(2 * feed_->target_frames() + server_s * hw::kAudioRate_hz));
 }
 
-SdlAudio::Budget SdlAudio::budget_for(double buffer_s, double slack_s, double device_s) {
+SdlAudio::Budget SdlAudio::budget_for(double buffer_s, double device_s) {
   Budget budget{};
   budget.render_s = render_period_for(buffer_s);
-  budget.target_s = fill_target_for(buffer_s, slack_s) / hw::kAudioRate_hz;
+  budget.target_s = fill_target_for(buffer_s) / hw::kAudioRate_hz;
   budget.device_s = device_s;
   budget.most_late_s = std::max(0.0, kMostDelay_s - budget.total_s());
   return budget;

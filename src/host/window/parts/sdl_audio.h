@@ -35,16 +35,14 @@
 // machine. Through PulseAudio the stream is made kServerBuffer_s long (its client library's
 // PULSE_LATENCY_MSEC, where the player has not set it) and the device pulls small blocks of B:
 // on a machine busy beyond its cores both the render and SDL's thread were seen to wake up to
-// 10 ms late. The stream covers SDL's thread. The ring's slack is 10 ms, as straight to a device,
-// and a render seen late grows the target by as much, as far as kMostDelay_s leaves room: a
-// slack of 15 ms from the start put every sound 5 ms later on every machine, 40 to 45 ms from the
-// key to the sink with the resampler's hold. A player's own PULSE_LATENCY_MSEC is taken as it is,
-// and the budget says what it makes. Behind SDL's
-// pulseaudio driver may be PulseAudio or PipeWire's pipewire-pulse
-// (host/window/parts/pulse_server.h): --verbose names which. Through SDL's pipewire driver the
-// graph moves the block on a quantum of one buffer, or the player's PIPEWIRE_QUANTUM or
-// PIPEWIRE_LATENCY, with a server's slack: PipeWire's thread hands over to SDL's as PulseAudio's
-// does.
+// 10 ms late. The stream covers SDL's thread. The ring's slack is the same 10 ms whatever the
+// device, and a render seen late grows the target by as much, as far as kMostDelay_s leaves room:
+// a slack of 15 ms from the start put every sound 5 ms later on every machine, 40 to 45 ms from
+// the key to the sink with the resampler's hold. A player's own PULSE_LATENCY_MSEC is taken as it
+// is, and the budget says what it makes. Behind SDL's pulseaudio driver may be PulseAudio or
+// PipeWire's pipewire-pulse (host/window/parts/pulse_server.h): --verbose names which. Through
+// SDL's pipewire driver the graph moves the block on a quantum of one buffer, or the player's
+// PIPEWIRE_QUANTUM or PIPEWIRE_LATENCY.
 //
 // Once the device pulls, the ring holds at most 2 T, and on top of that what a sound server holds
 // beyond the device's buffer (a late SDL thread that the server's stream covers piles up here):
@@ -70,15 +68,13 @@ class SdlAudio {
  public:
   static constexpr int kDefaultBufferFrames = 220;  // 5 ms at 44100 Hz
   static constexpr double kSlack_s = 0.010;
-  static constexpr double kServerSlack_s = 0.010;
   static constexpr double kServerBuffer_s = 0.015;
   static constexpr double kMaxRenderPeriod_s = 0.005;
   // The most a sound should wait from the machine to the speaker, where the least target leaves
   // room for it.
   static constexpr double kMostDelay_s = 0.040;
 
-  // The delay a device of buffer_s that holds device_s after a pull allows, with slack_s for a
-  // late render.
+  // The delay a device of buffer_s that holds device_s after a pull allows.
   struct Budget {
     double render_s;     // P
     double target_s;     // T, the least
@@ -86,7 +82,7 @@ class SdlAudio {
     double most_late_s;  // how far the target may grow for a late render
     double total_s() const { return render_s + target_s + device_s; }
   };
-  static Budget budget_for(double buffer_s, double slack_s, double device_s);
+  static Budget budget_for(double buffer_s, double device_s);
 
   // Opens the default audio device and starts it; nothing, with one line on why in `error`, when
   // there is none (the caller prints it, and the game goes on silent).
@@ -110,10 +106,9 @@ class SdlAudio {
   // The audio mixer's output: call from the machine's side.
   void push(std::span<const std::int16_t> stereo);
   // The layout for a device buffer of buffer_s: how often the machine's side renders while
-  // something sounds, and what the ring should hold as a pull begins, in frames of 44100 Hz,
-  // with slack_s for a late render.
+  // something sounds, and what the ring should hold as a pull begins, in frames of 44100 Hz.
   static double render_period_for(double buffer_s);
-  static double fill_target_for(double buffer_s, double slack_s);
+  static double fill_target_for(double buffer_s);
 
   // How often the machine's side should render while something sounds.
   double render_period_s() const;
@@ -123,7 +118,7 @@ class SdlAudio {
   // what a sound server holds beyond the device's buffer.
   std::size_t ring_limit_frames() const;
   // The budget for the device as opened (--verbose, latency_budget_s).
-  Budget budget() const { return budget_for(buffer_s(), slack_s_, device_s_); }
+  Budget budget() const { return budget_for(buffer_s(), device_s_); }
   // What the device holds after a pull, ahead of the speaker: its buffer, or a sound server's
   // stream.
   double device_s() const { return device_s_; }
@@ -160,7 +155,6 @@ class SdlAudio {
   int buffer_frames_ = 0;
   int device_rate_hz_ = 0;
   double device_s_ = 0;
-  double slack_s_ = kSlack_s;
   std::uint16_t device_format_ = 0;
   std::string driver_;
   std::unique_ptr<AudioRing> ring_;

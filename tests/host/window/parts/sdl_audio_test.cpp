@@ -94,25 +94,25 @@ TEST(SdlAudioTest, TheCallbacksThreadIsRaisedOnceItHasPulled) {
   EXPECT_FALSE(audio->device_thread_to_raise()) << "asked once only";
 }
 
-// The budget: a render period, the least target and what the device holds, and the room left
-// below 40 ms for a target grown by a late render: 5 ms at the default buffer through a sound
-// server (its 15 ms stream), 15 ms straight to a device, none for a large buffer.
+// The budget: a render period, the least target (a pull, a render period and 10 ms of slack) and
+// what the device holds, and the room left below 40 ms for a target grown by a late render: 5 ms
+// at the default buffer through a sound server's 15 ms stream, 15 ms straight to a device, none
+// for a large buffer.
 TEST(SdlAudioTest, TheBudgetLeavesRoomForALateRenderOnlyBelow40Ms) {
   struct Case {
     int buffer;
-    double slack_s, device_s;
+    double device_s;
     double target_s, total_s, most_late_s;
   };
   const double b = SdlAudio::kDefaultBufferFrames / 44100.0;
   for (const Case& c : {
-           Case{SdlAudio::kDefaultBufferFrames, SdlAudio::kServerSlack_s, SdlAudio::kServerBuffer_s,
-                771.0 / 44100, 0.035, 0.005},
-           Case{SdlAudio::kDefaultBufferFrames, SdlAudio::kSlack_s, b, 771.0 / 44100,
-                b / 2 + 771.0 / 44100 + b, 0.040 - (b / 2 + 771.0 / 44100 + b)},
-           Case{2048, SdlAudio::kSlack_s, 2048 / 44100.0, 2710.0 / 44100,
-                0.005 + 2710.0 / 44100 + 2048 / 44100.0, 0.0},
+           Case{SdlAudio::kDefaultBufferFrames, SdlAudio::kServerBuffer_s, 771.0 / 44100, 0.035,
+                0.005},
+           Case{SdlAudio::kDefaultBufferFrames, b, 771.0 / 44100, b / 2 + 771.0 / 44100 + b,
+                0.040 - (b / 2 + 771.0 / 44100 + b)},
+           Case{2048, 2048 / 44100.0, 2710.0 / 44100, 0.005 + 2710.0 / 44100 + 2048 / 44100.0, 0.0},
        }) {
-    const SdlAudio::Budget budget = SdlAudio::budget_for(c.buffer / 44100.0, c.slack_s, c.device_s);
+    const SdlAudio::Budget budget = SdlAudio::budget_for(c.buffer / 44100.0, c.device_s);
     EXPECT_NEAR(budget.target_s, c.target_s, 1e-9) << c.buffer;
     EXPECT_NEAR(budget.total_s(), c.total_s, 1e-4) << c.buffer;
     EXPECT_NEAR(budget.most_late_s, c.most_late_s, 1e-4) << c.buffer;

@@ -163,10 +163,13 @@ recorded_run() {
   grep -v "^vemko: \(recording a video\|video saved\)" "$work/vemko.err" || true
   [ -z "$actions_failed" ] && [ -z "$priorities_failed" ] || return 1
   grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
+  # A budget over the bound is said, and the recording is checked all the same.
+  local budget_failed=
   if [ -z "${VEMKO_AUDIO_BUFFER:-}" ]; then
-    check_budget "$work/vemko.err" "$name" || return 1
+    check_budget "$work/vemko.err" "$name" || budget_failed=1
   fi
-  python3 "$here/sound_server_check.py" check "$recording" reference.wav "${stretches[@]}"
+  python3 "$here/sound_server_check.py" check "$recording" reference.wav "${stretches[@]}" || return 1
+  [ -z "$budget_failed" ]
 }
 
 # The --verbose line at the default buffer: it names the server the test started, and the budget

@@ -123,7 +123,8 @@ const std::array kOptions =
             }},
         CommandLineOption{
             "--audio-buffer", "N",
-            "the sound device's buffer in frames, 64 to 16384 (default: about 5 ms)",
+            "the sound device's buffer in frames, 64 to 16384 (default: about 5 ms); through "
+            "SDL's pipewire driver, the graph's quantum: a power of two, 512 or more",
             [](HostOptions& o, const std::string& v) {
               const auto n = parse_whole_number(v);
               if (!n || *n < 64 || *n > 16384)

@@ -28,6 +28,9 @@ constexpr int kMinBufferFrames = 64;
 constexpr int kMaxBufferFrames = 22050;
 // PipeWire's graph rate, as Debian and most desktops leave it.
 constexpr int kPipeWireRate_hz = 48000;
+// The least quantum SDL's pipewire driver holds with: 10.7 ms at the graph's rate (see
+// device_buffer_for).
+constexpr int kPipeWireLeastQuantum = 512;
 // A sound server may start pulling a second or more after its device opened.
 constexpr std::size_t kStartRingFrames = 2 * hw::kAudioRate_hz;
 
@@ -47,9 +50,10 @@ std::optional<double> pulse_stream_s() {
   return *ms / 1000.0;
 }
 
-// What PipeWire's client library makes a stream's quantum, in seconds, where the player has set it
-// ("N/RATE": PIPEWIRE_QUANTUM forces it, PIPEWIRE_LATENCY asks for it); nothing where not.
-std::optional<double> pipewire_quantum_s() {
+// The quantum the player has set for PipeWire's graph, in frames of its rate ("N/RATE":
+// PIPEWIRE_QUANTUM forces it; PIPEWIRE_LATENCY asks for it, and the graph takes the power of two
+// at or below it); nothing where not.
+std::optional<int> pipewire_player_quantum() {
   for (const char* name : {"PIPEWIRE_QUANTUM", "PIPEWIRE_LATENCY"}) {
     const char* setting = SDL_getenv(name);
     if (setting == nullptr) continue;
@@ -58,7 +62,13 @@ std::optional<double> pipewire_quantum_s() {
     if (slash == std::string_view::npos) continue;
     const auto frames = parse_whole_number(text.substr(0, slash));
     const auto rate = parse_whole_number(text.substr(slash + 1));
-    if (frames && rate && *frames > 0 && *rate > 0) return static_cast<double>(*frames) / *rate;
+    if (!frames || !rate || *frames <= 0 || *rate <= 0) continue;
+    const int at_graph_rate = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(*frames) * kPipeWireRate_hz / *rate)));
+    if (std::string_view(name) == "PIPEWIRE_QUANTUM") return at_graph_rate;
+    int quantum = 1;
+    while (quantum * 2 <= at_graph_rate) quantum *= 2;
+    return quantum;
   }
   return std::nullopt;
 }
@@ -102,7 +112,6 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
 #ifdef VEMKO_HAVE_ALSA
   snd_lib_error_set_handler(&QuietAlsaError);
 #endif
-  buffer_frames = std::clamp(buffer_frames, kMinBufferFrames, kMaxBufferFrames);
   auto audio = std::make_unique<SdlAudio>(Passkey{});
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: cannot start SDL audio (") + SDL_GetError() + ")";
@@ -116,6 +125,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
     return nullptr;
   }
   audio->driver_ = driver ? driver : "?";
+  buffer_frames = device_buffer_for(audio->driver_, buffer_frames);
   const bool pulse = audio->driver_ == "pulseaudio";
   const double wanted_s = static_cast<double>(buffer_frames) / hw::kAudioRate_hz;
   if (pulse && wanted_s < kServerBuffer_s) {
@@ -143,13 +153,9 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int buffer_frames, std::string& error, 
   audio->device_rate_hz_ = have.freq;
   audio->device_format_ = have.format;
   audio->device_s_ = audio->buffer_s();
-  if (pulse) {
-    audio->device_s_ = pulse_stream_s().value_or(audio->device_s_);
-  } else if (audio->driver_ == "pipewire") {
-    // SDL asks PipeWire for a quantum of one buffer; the graph holds the block a quantum on its
-    // way to the sink, and its thread hands over to SDL's as a PulseAudio stream's does.
-    audio->device_s_ = pipewire_quantum_s().value_or(audio->device_s_);
-  }
+  // Through SDL's pipewire driver the buffer is the graph's quantum, which holds the block one
+  // cycle on its way to the sink.
+  if (pulse) audio->device_s_ = pulse_stream_s().value_or(audio->device_s_);
   const Budget budget = audio->budget();
   audio->ring_ = std::make_unique<AudioRing>(kStartRingFrames);
   audio->feed_ = std::make_unique<DeviceFeed>(
@@ -193,6 +199,22 @@ void SdlAudio::push(std::span<const std::int16_t> stereo) {
     ring_->push(stereo, feed_->started() && !feed_->keeping_first_sound() ? ring_limit_frames()
                                                                           : kStartRingFrames);
   }
+}
+
+int SdlAudio::device_buffer_for(const std::string& driver, int asked_frames) {
+  const int frames = std::clamp(asked_frames, kMinBufferFrames, kMaxBufferFrames);
+  if (driver != "pipewire") return frames;
+  // SDL's pipewire driver asks the graph for a quantum of its buffer and hands over one buffer a
+  // cycle, filled on SDL's thread a cycle ahead. The graph makes the quantum a power of two (the
+  // largest not above what is asked), so any other buffer leaves cycles short: 220 and 480 frames
+  // dropped out dozens of times a minute on a busy machine. A quantum of 256 frames (5.3 ms) is
+  // shorter than SDL's thread was seen late there, even at a real-time priority; 512 held.
+  // A quantum the player has set is the one the graph runs, and the buffer follows it.
+  if (const auto quantum = pipewire_player_quantum())
+    return std::clamp(*quantum, kMinBufferFrames, kMaxBufferFrames);
+  int quantum = kPipeWireLeastQuantum;
+  while (quantum < frames) quantum *= 2;
+  return quantum;
 }
 
 double SdlAudio::render_period_for(double buffer_s) {

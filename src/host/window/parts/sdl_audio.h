@@ -41,8 +41,8 @@
 // the key to the sink with the resampler's hold. A player's own PULSE_LATENCY_MSEC is taken as it
 // is, and the budget says what it makes. Behind SDL's pulseaudio driver may be PulseAudio or
 // PipeWire's pipewire-pulse (host/window/parts/pulse_server.h): --verbose names which. Through
-// SDL's pipewire driver the graph moves the block on a quantum of one buffer, or the player's
-// PIPEWIRE_QUANTUM or PIPEWIRE_LATENCY.
+// SDL's pipewire driver the buffer is the graph's quantum (device_buffer_for), which moves the
+// block to the sink.
 //
 // Once the device pulls, the ring holds at most 2 T, and on top of that what a sound server holds
 // beyond the device's buffer (a late SDL thread that the server's stream covers piles up here):
@@ -88,6 +88,10 @@ class SdlAudio {
   // there is none (the caller prints it, and the game goes on silent).
   // The device plays at `gain` (set_gain) from its first sample.
   static std::unique_ptr<SdlAudio> open(int buffer_frames, std::string& error, double gain = 1.0);
+  // The buffer to ask SDL's `driver` for, in frames of the device's rate, for a player's
+  // `asked_frames`: kept to 1 ms to half a second, and through SDL's pipewire driver the graph's
+  // quantum (a power of two of 512 frames or more, or the quantum the player has set).
+  static int device_buffer_for(const std::string& driver, int asked_frames);
   // Only open() makes one: the key is private.
   struct Passkey {
    private:

@@ -160,6 +160,41 @@ TEST(SdlAudioTest, TheDummyDriverCountsAsNoDevice) {
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
+// Through SDL's pipewire driver the buffer is the graph's quantum: a power of two of 512 frames
+// or more, or the quantum the player set (PIPEWIRE_LATENCY is rounded down to a power of two by
+// the graph, PIPEWIRE_QUANTUM is taken as it is; both at the graph's 48000 Hz). Other drivers
+// take the buffer as asked, within 64 frames and half a second.
+TEST(SdlAudioTest, SdlsPipewireDriverGetsABufferOfTheGraphsQuantum) {
+  struct Case {
+    const char* driver;
+    int asked;
+    const char* variable;  // set to `setting` for the case
+    const char* setting;
+    int frames;
+  };
+  for (const Case& c : {
+           Case{"pulseaudio", 220, nullptr, nullptr, 220},
+           Case{"disk", 0, nullptr, nullptr, 64},
+           Case{"disk", 100000, nullptr, nullptr, 22050},
+           Case{"pipewire", 220, nullptr, nullptr, 512},
+           Case{"pipewire", 0, nullptr, nullptr, 512},
+           Case{"pipewire", 512, nullptr, nullptr, 512},
+           Case{"pipewire", 513, nullptr, nullptr, 1024},
+           Case{"pipewire", 2048, nullptr, nullptr, 2048},
+           Case{"pipewire", 220, "PIPEWIRE_QUANTUM", "1024/48000", 1024},
+           Case{"pipewire", 220, "PIPEWIRE_QUANTUM", "256/44100", 279},
+           Case{"pipewire", 4096, "PIPEWIRE_LATENCY", "480/48000", 256},
+           Case{"pipewire", 220, "PIPEWIRE_LATENCY", "1024/44100", 1024},
+           Case{"pipewire", 220, "PIPEWIRE_LATENCY", "ten/48000", 512},
+           Case{"pulseaudio", 220, "PIPEWIRE_QUANTUM", "1024/48000", 220},
+       }) {
+    if (c.variable) setenv(c.variable, c.setting, 1);
+    EXPECT_EQ(SdlAudio::device_buffer_for(c.driver, c.asked), c.frames)
+        << c.driver << " " << c.asked << " " << (c.setting ? c.setting : "");
+    if (c.variable) unsetenv(c.variable);
+  }
+}
+
 TEST(SdlAudioTest, NoBufferIsASmallOne) {
   AudioDriver driver("disk");
   std::string error;

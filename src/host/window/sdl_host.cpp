@@ -98,6 +98,9 @@ std::optional<Stop> SdlHost::wait(const WaitRequest& request) {
   start_audio();
   if (audio_ && audio_->device_thread_to_raise())
     outside_machine([this] { audio_->raise_device_thread(); });
+  if (audio_) {
+    if (const auto quantum = audio_->quantum_beyond_buffer()) reopen_audio(*quantum);
+  }
   machine_.catch_up();
   if (!machine_.keyboard().empty()) return std::nullopt;
 
@@ -160,6 +163,18 @@ void SdlHost::start_audio() {
   // then: on a busy machine a step cut short by other programs was a render 10 ms late. It asks
   // for a high priority (where the system refuses, it runs on).
   SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+}
+
+void SdlHost::reopen_audio(int buffer_frames) {
+  std::cerr << "vemko: PipeWire's graph moves " << buffer_frames
+            << " frames a cycle, more than the sound device's buffer of " << audio_->buffer_frames()
+            << "; the device opens again with a buffer of as many\n";
+  // As when the device goes away: the render thread first, then the device.
+  render_thread_.reset();
+  audio_.reset();
+  audio_buffer_frames_ = buffer_frames;
+  audio_tried_ = false;
+  start_audio();
 }
 
 void SdlHost::lose_audio(std::uint32_t device) {

@@ -142,6 +142,9 @@ class SdlHost : public Host {
   // Opens the sound device, once, and starts rendering for it while the game sleeps; without
   // one, says so in one line and the game goes on silent.
   void start_audio();
+  // Opens the sound device again with a buffer of `buffer_frames`, for a PipeWire graph whose
+  // quantum is larger than the buffer (SdlAudio::quantum_beyond_buffer), with one line.
+  void reopen_audio(int buffer_frames);
   // Lets go of the sound device when SDL says that it went away, with one line; other devices'
   // news is not ours.
   void lose_audio(std::uint32_t device);

@@ -31,6 +31,9 @@ constexpr int kPipeWireRate_hz = 48000;
 // The least quantum SDL's pipewire driver holds with: 10.7 ms at the graph's rate (see
 // device_buffer_for).
 constexpr int kPipeWireLeastQuantum = 512;
+// How long quantum_beyond_buffer counts the pulls for, each time: at a quantum of 2048 frames
+// (42.7 ms) a dozen cycles.
+constexpr double kPullsSeen_s = 0.5;
 // A sound server may start pulling a second or more after its device opened.
 constexpr std::size_t kStartRingFrames = 2 * hw::kAudioRate_hz;
 
@@ -209,11 +212,12 @@ int SdlAudio::device_buffer_for(const std::string& driver, int asked_frames) {
   // largest not above what is asked), so any other buffer leaves cycles short: 220 and 480 frames
   // dropped out dozens of times a minute on a busy machine. A quantum of 256 frames (5.3 ms) is
   // shorter than SDL's thread was seen late there, even at a real-time priority; 512 held.
-  // A quantum the player has set is the one the graph runs, and the buffer follows it.
-  if (const auto quantum = pipewire_player_quantum())
+  // A quantum the player has set is the one the graph runs, and the buffer follows it, unless a
+  // larger buffer is asked for (a graph seen to run a larger quantum: quantum_beyond_buffer).
+  if (const auto quantum = pipewire_player_quantum(); quantum && frames <= *quantum)
     return std::clamp(*quantum, kMinBufferFrames, kMaxBufferFrames);
   int quantum = kPipeWireLeastQuantum;
-  while (quantum < frames) quantum *= 2;
+  while (quantum < frames && 2 * quantum <= kMaxBufferFrames) quantum *= 2;
   return quantum;
 }
 
@@ -273,6 +277,39 @@ void SdlAudio::raise_device_thread() {
   SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
 }
 
+std::optional<int> SdlAudio::quantum_for_pulls(double frames_per_s, int buffer_frames,
+                                               int rate_hz) {
+  if (frames_per_s <= 0 || frames_per_s >= 0.75 * rate_hz) return std::nullopt;
+  // A cycle moves buffer * rate / pulls a second frames, of which SDL filled one buffer; the
+  // graph's quantum is that, to the power of two a little below it or above.
+  const double cycle_frames = buffer_frames * rate_hz / frames_per_s;
+  int quantum = 1;
+  while (quantum < 0.9 * cycle_frames) quantum *= 2;
+  return quantum;
+}
+
+std::optional<int> SdlAudio::quantum_beyond_buffer() {
+  if (driver_ != "pipewire") return std::nullopt;
+  const double now_s = steady_now_s();
+  const std::uint64_t frames = frames_pulled_.load(std::memory_order_relaxed);
+  if (frames == 0) return std::nullopt;
+  if (pulls_seen_s_ < 0) {
+    pulls_seen_s_ = now_s;
+    frames_seen_ = frames;
+    return std::nullopt;
+  }
+  if (now_s - pulls_seen_s_ < kPullsSeen_s) return std::nullopt;
+  const auto quantum =
+      quantum_for_pulls(static_cast<double>(frames - frames_seen_) / (now_s - pulls_seen_s_),
+                        buffer_frames_, device_rate_hz_);
+  const auto seen_before = quantum_seen_;
+  pulls_seen_s_ = now_s;
+  frames_seen_ = frames;
+  quantum_seen_ = quantum;
+  if (!quantum || !seen_before) return std::nullopt;
+  return std::max(*quantum, *seen_before);
+}
+
 void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
   // SDL's audio thread has asked for the highest priority itself; asking again here for a high
   // one would only lower it.
@@ -281,6 +318,7 @@ void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {
     audio->device_thread_.store(static_cast<long>(::gettid()), std::memory_order_relaxed);
   std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                   static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
+  audio->frames_pulled_.fetch_add(samples.size() / 2, std::memory_order_relaxed);
   audio->feed_->fill(samples, steady_now_s());
   audio->gain_->apply(samples);
 }

@@ -162,8 +162,8 @@ TEST(SdlAudioTest, TheDummyDriverCountsAsNoDevice) {
 
 // Through SDL's pipewire driver the buffer is the graph's quantum: a power of two of 512 frames
 // or more, or the quantum the player set (PIPEWIRE_LATENCY is rounded down to a power of two by
-// the graph, PIPEWIRE_QUANTUM is taken as it is; both at the graph's 48000 Hz). Other drivers
-// take the buffer as asked, within 64 frames and half a second.
+// the graph, PIPEWIRE_QUANTUM is taken as it is; both at the graph's 48000 Hz), unless a larger
+// buffer is asked for. Other drivers take the buffer as asked, within 64 frames and half a second.
 TEST(SdlAudioTest, SdlsPipewireDriverGetsABufferOfTheGraphsQuantum) {
   struct Case {
     const char* driver;
@@ -183,7 +183,8 @@ TEST(SdlAudioTest, SdlsPipewireDriverGetsABufferOfTheGraphsQuantum) {
            Case{"pipewire", 2048, nullptr, nullptr, 2048},
            Case{"pipewire", 220, "PIPEWIRE_QUANTUM", "1024/48000", 1024},
            Case{"pipewire", 220, "PIPEWIRE_QUANTUM", "256/44100", 279},
-           Case{"pipewire", 4096, "PIPEWIRE_LATENCY", "480/48000", 256},
+           Case{"pipewire", 220, "PIPEWIRE_LATENCY", "480/48000", 256},
+           Case{"pipewire", 1024, "PIPEWIRE_QUANTUM", "256/48000", 1024},
            Case{"pipewire", 220, "PIPEWIRE_LATENCY", "1024/44100", 1024},
            Case{"pipewire", 220, "PIPEWIRE_LATENCY", "ten/48000", 512},
            Case{"pulseaudio", 220, "PIPEWIRE_QUANTUM", "1024/48000", 220},
@@ -192,6 +193,29 @@ TEST(SdlAudioTest, SdlsPipewireDriverGetsABufferOfTheGraphsQuantum) {
     EXPECT_EQ(SdlAudio::device_buffer_for(c.driver, c.asked), c.frames)
         << c.driver << " " << c.asked << " " << (c.setting ? c.setting : "");
     if (c.variable) unsetenv(c.variable);
+  }
+}
+
+// SDL's pipewire driver fills one buffer a cycle: pulls well under the rate show the graph's
+// larger quantum, the power of two that a cycle moves.
+TEST(SdlAudioTest, PullsUnderTheRateShowTheGraphsQuantum) {
+  struct Case {
+    double frames_per_s;
+    int buffer;
+    std::optional<int> quantum;
+  };
+  for (const Case& c : {
+           Case{48000, 512, std::nullopt},
+           Case{40000, 512, std::nullopt},  // late threads, a stall: still the device's rate
+           Case{36000, 512, std::nullopt},
+           Case{12000, 512, 2048},  // a quantum of 2048: a quarter of the rate
+           Case{11700, 512, 2048},  // and a little under it
+           Case{24000, 512, 1024},
+           Case{5157, 220, 2048},  // 220 frames of a 2048-frame cycle
+           Case{0, 512, std::nullopt},
+       }) {
+    EXPECT_EQ(SdlAudio::quantum_for_pulls(c.frames_per_s, c.buffer, 48000), c.quantum)
+        << c.frames_per_s << " " << c.buffer;
   }
 }
 

@@ -15,8 +15,9 @@
 # standard error, and the game runs on.
 # With "pipewire" after the program, the server is what most Linux desktops run today instead: a
 # PipeWire of the test's own with WirePlumber and pipewire-pulse (bench/pipewire_server.sh: a
-# 48000 Hz float null sink), reached as a desktop's SDL reaches it, through its pulseaudio driver;
-# the --verbose line must name PipeWire and keep the budget at 40 ms at most. The other runs are
+# 48000 Hz float null sink), reached as a desktop's SDL reaches it, through its pulseaudio driver
+# (the --verbose line must name PipeWire and keep the budget at 40 ms at most), then through SDL's
+# pipewire driver (the buffer the graph's quantum of 512 frames, 10.7 ms). The other runs are
 # PulseAudio's alone.
 # Usage: tests/host/sound_server_test.sh VEMKO [pipewire]
 #        (exit 77: a tool is missing; the test skips)
@@ -71,7 +72,7 @@ recorded_run() {
   for _ in $(seq 100); do [ -s recording.raw ] && break; sleep 0.05; done
   sleep 0.5
   record_start_ns=$(( $(date +%s%N) - $(stat -c %s recording.raw) * 1000000000 / 176400 ))
-  SDL_AUDIODRIVER=pulseaudio "$vemko" --verbose ${VEMKO_AUDIO_BUFFER:+--audio-buffer "$VEMKO_AUDIO_BUFFER"} \
+  SDL_AUDIODRIVER=$driver "$vemko" --verbose ${VEMKO_AUDIO_BUFFER:+--audio-buffer "$VEMKO_AUDIO_BUFFER"} \
     --root game --cd disc/tone.cue </dev/null 2>"$work/vemko.err" &
   vemko_pid=$!
   exit_pids+=($vemko_pid)
@@ -91,7 +92,11 @@ recorded_run() {
   cat "$work/vemko.err"
   grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
   if [ -z "${VEMKO_AUDIO_BUFFER:-}" ]; then
-    if [ "$server" = pipewire ]; then
+    if [ "$driver" = pipewire ]; then
+      grep -q "sound: pipewire, 48000 Hz, .* a buffer of 512 frames .* sound server PipeWire, quantum 10.7 ms" \
+        "$work/vemko.err" ||
+        { echo "the --verbose line does not give PipeWire's quantum of 512 frames" >&2; exit 1; }
+    elif [ "$server" = pipewire ]; then
       grep -q "sound: pulseaudio, .* sound server PipeWire .*, stream" "$work/vemko.err" ||
         { echo "the --verbose line does not name PipeWire's stream" >&2; exit 1; }
       budget=$(sed -n 's/.*latency budget \([0-9]*\) ms.*/\1/p' "$work/vemko.err")
@@ -110,10 +115,15 @@ recorded_run() {
 # The machine is shared: other work may load it far beyond its cores for a while. A run that
 # fails is run once more; a fault of the sound's own (the old hand-over gave a dropout every few
 # seconds) fails both.
-if ! recorded_run; then
-  echo "once more:"
-  recorded_run
-fi
+drivers=(pulseaudio)
+[ "$server" = pipewire ] && drivers+=(pipewire)
+for driver in "${drivers[@]}"; do
+  [ "$server" = pipewire ] && echo "through SDL's $driver driver:"
+  if ! recorded_run; then
+    echo "once more:"
+    recorded_run
+  fi
+done
 
 if [ "$server" = pulseaudio ]; then
   player_stream_check

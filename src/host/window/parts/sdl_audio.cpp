@@ -31,6 +31,8 @@ constexpr int kPipeWireRate_hz = 48000;
 // The least quantum SDL's pipewire driver holds with: 10.7 ms at the graph's rate (see
 // device_buffer_for).
 constexpr int kPipeWireLeastQuantum = 512;
+// PipeWire's largest quantum (its clock.quantum-limit, as Debian leaves it).
+constexpr int kPipeWireMostQuantum = 8192;
 // How long quantum_beyond_buffer counts the pulls for, each time: at a quantum of 2048 frames
 // (42.7 ms) a dozen cycles.
 constexpr double kPullsSeen_s = 0.5;
@@ -282,9 +284,11 @@ std::optional<int> SdlAudio::quantum_for_pulls(double frames_per_s, int buffer_f
   if (frames_per_s <= 0 || frames_per_s >= 0.75 * rate_hz) return std::nullopt;
   // A cycle moves buffer * rate / pulls a second frames, of which SDL filled one buffer; the
   // graph's quantum is that, to the power of two a little below it or above.
+  // Beyond PipeWire's own limit for a quantum it is no quantum, but a device that hardly pulls.
   const double cycle_frames = buffer_frames * rate_hz / frames_per_s;
   int quantum = 1;
   while (quantum < 0.9 * cycle_frames) quantum *= 2;
+  if (quantum > kPipeWireMostQuantum) return std::nullopt;
   return quantum;
 }
 
@@ -306,8 +310,10 @@ std::optional<int> SdlAudio::quantum_beyond_buffer() {
   pulls_seen_s_ = now_s;
   frames_seen_ = frames;
   quantum_seen_ = quantum;
-  if (!quantum || !seen_before) return std::nullopt;
-  return std::max(*quantum, *seen_before);
+  // A stall (a sound server still starting its stream) pulls at no steady rate; a larger quantum
+  // shows the same one every time.
+  if (!quantum || quantum != seen_before) return std::nullopt;
+  return quantum;
 }
 
 void SdlAudio::fill(void* self, std::uint8_t* stream, int length_bytes) {

@@ -156,13 +156,13 @@ class SdlAudio {
   // Through SDL's pipewire driver, the graph's quantum where it is larger than the buffer: SDL
   // hands over one buffer a cycle, so the device pulls that fraction of its rate and the rest of
   // each cycle is silence (a graph forced to a larger quantum, or raised for another device).
-  // Looked at on the game thread, as often as it likes; a quantum once the device has pulled
-  // under three quarters of its rate for two half seconds in a row (one such stretch is a stopped
-  // process, the game thread stopped with it), nothing otherwise.
+  // Looked at on the game thread, as often as it likes; a quantum once two half seconds in a row
+  // have pulled under three quarters of the rate and shown the same quantum (one such stretch is
+  // a stopped process, the game thread stopped with it), nothing otherwise.
   std::optional<int> quantum_beyond_buffer();
   // The quantum, in frames, that pulls of `frames_per_s` in all show for a device of
   // `buffer_frames` at `rate_hz`: the power of two that a cycle moves; nothing at three quarters
-  // of the rate or more.
+  // of the rate or more, or for a cycle beyond PipeWire's largest quantum (8192 frames).
   static std::optional<int> quantum_for_pulls(double frames_per_s, int buffer_frames, int rate_hz);
 
  private:
@@ -189,7 +189,7 @@ class SdlAudio {
   std::atomic<long> device_thread_ = 0;
   bool device_thread_raised_ = false;
   // The frames the device has pulled (on its thread), and what quantum_beyond_buffer last saw of
-  // them: when, how many, and the quantum that second showed.
+  // them: when, how many, and the quantum that half second showed.
   std::atomic<std::uint64_t> frames_pulled_ = 0;
   double pulls_seen_s_ = -1.0;
   std::uint64_t frames_seen_ = 0;

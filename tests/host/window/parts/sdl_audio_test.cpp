@@ -210,9 +210,9 @@ TEST(SdlAudioTest, PullsUnderTheRateShowTheGraphsQuantum) {
            Case{36000, 512, std::nullopt},
            Case{12000, 512, 2048},  // a quantum of 2048: a quarter of the rate
            Case{11700, 512, 2048},  // and a little under it
-           Case{24000, 512, 1024},
-           Case{5157, 220, 2048},  // 220 frames of a 2048-frame cycle
+           Case{24000, 512, 1024}, Case{5157, 220, 2048},  // 220 frames of a 2048-frame cycle
            Case{0, 512, std::nullopt},
+           Case{2000, 512, std::nullopt},  // a cycle of 12288 frames: a device that hardly pulls
        }) {
     EXPECT_EQ(SdlAudio::quantum_for_pulls(c.frames_per_s, c.buffer, 48000), c.quantum)
         << c.frames_per_s << " " << c.buffer;

@@ -10,7 +10,8 @@
 # 1 ms fragment; the keys go in through an xdotool already running and the recording's size is
 # watched every millisecond, so the time a change reached the recording is known to a millisecond
 # plus the recorder's own fragment (and, through PipeWire, the quantum its capture waits for).
-# Five runs for each buffer: the default and --audio-buffer small and large. The servers and the
+# Five runs for each buffer: the default and --audio-buffer small and large (through SDL's
+# pipewire driver the small one is its least quantum, 512 frames, as by default). The servers and the
 # game run as whoever runs this; VEMKO_TEST_USER=NAME, as root, runs the PipeWire half as that user.
 # Usage: bench/sound_latency.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -37,7 +38,7 @@ figures_for() {  # server's name
     key_start=() key_off=() key_on=() key_stall=()
     for _ in 1 2 3 4 5; do key_to_sink_run $buffer; done
     printf '%s, %s: key to the sink, ms: New Game %s; CD Music Off %s; CD Music On %s; CD Music Off 1 s after a 300 ms stall %s\n' \
-      "$1" "${buffer:-default (220 frames)}" "${key_start[*]}" "${key_off[*]}" "${key_on[*]}" \
+      "$1" "${buffer:-the default buffer}" "${key_start[*]}" "${key_off[*]}" "${key_on[*]}" \
       "${key_stall[*]}"
   done
 }

@@ -11,8 +11,9 @@
 # watched every millisecond, so the time a change reached the recording is known to a millisecond
 # plus the recorder's own fragment (and, through PipeWire, the quantum its capture waits for).
 # Five runs for each buffer: the default and --audio-buffer small and large (through SDL's
-# pipewire driver the small one is its least quantum, 512 frames, as by default). The servers and the
-# game run as whoever runs this; VEMKO_TEST_USER=NAME, as root, runs the PipeWire half as that user.
+# pipewire driver the small one is its least quantum, 512 frames, as by default). The servers and
+# the game run as whoever runs this; VEMKO_TEST_USER=NAME, as root, runs the PipeWire half as that
+# user.
 # Usage: bench/sound_latency.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

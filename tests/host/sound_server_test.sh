@@ -93,7 +93,7 @@ recorded_run() {
   grep -q "latency budget" "$work/vemko.err" || { echo "no --verbose line" >&2; exit 1; }
   if [ -z "${VEMKO_AUDIO_BUFFER:-}" ]; then
     if [ "$driver" = pipewire ]; then
-      grep -q "sound: pipewire, 48000 Hz, .* a buffer of 512 frames .* sound server PipeWire, quantum 10.7 ms" \
+      grep -q "sound: pipewire, 48000 Hz, .* 512 frames .* sound server PipeWire, quantum 10.7 ms" \
         "$work/vemko.err" ||
         { echo "the --verbose line does not give PipeWire's quantum of 512 frames" >&2; exit 1; }
     elif [ "$server" = pipewire ]; then

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -71,9 +72,7 @@ std::optional<int> pipewire_player_quantum() {
     const int at_graph_rate = std::max(
         1, static_cast<int>(std::lround(static_cast<double>(*frames) * kPipeWireRate_hz / *rate)));
     if (std::string_view(name) == "PIPEWIRE_QUANTUM") return at_graph_rate;
-    int quantum = 1;
-    while (quantum * 2 <= at_graph_rate) quantum *= 2;
-    return quantum;
+    return static_cast<int>(std::bit_floor(static_cast<unsigned>(at_graph_rate)));
   }
   return std::nullopt;
 }
@@ -218,9 +217,9 @@ int SdlAudio::device_buffer_for(const std::string& driver, int asked_frames) {
   // larger buffer is asked for (a graph seen to run a larger quantum: quantum_beyond_buffer).
   if (const auto quantum = pipewire_player_quantum(); quantum && frames <= *quantum)
     return std::clamp(*quantum, kMinBufferFrames, kMaxBufferFrames);
-  int quantum = kPipeWireLeastQuantum;
-  while (quantum < frames && 2 * quantum <= kMaxBufferFrames) quantum *= 2;
-  return quantum;
+  const unsigned quantum = std::min(std::bit_ceil(static_cast<unsigned>(frames)),
+                                    std::bit_floor(static_cast<unsigned>(kMaxBufferFrames)));
+  return std::max(kPipeWireLeastQuantum, static_cast<int>(quantum));
 }
 
 double SdlAudio::render_period_for(double buffer_s) {
@@ -285,11 +284,9 @@ std::optional<int> SdlAudio::quantum_for_pulls(double frames_per_s, int buffer_f
   // A cycle moves buffer * rate / pulls a second frames, of which SDL filled one buffer; the
   // graph's quantum is that, to the power of two a little below it or above.
   // Beyond PipeWire's own limit for a quantum it is no quantum, but a device that hardly pulls.
-  const double cycle_frames = buffer_frames * rate_hz / frames_per_s;
-  int quantum = 1;
-  while (quantum < 0.9 * cycle_frames) quantum *= 2;
-  if (quantum > kPipeWireMostQuantum) return std::nullopt;
-  return quantum;
+  const double least_frames = 0.9 * buffer_frames * rate_hz / frames_per_s;
+  if (least_frames > kPipeWireMostQuantum) return std::nullopt;
+  return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::ceil(least_frames))));
 }
 
 std::optional<int> SdlAudio::quantum_beyond_buffer() {

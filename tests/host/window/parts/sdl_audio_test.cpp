@@ -210,7 +210,8 @@ TEST(SdlAudioTest, PullsUnderTheRateShowTheGraphsQuantum) {
            Case{36000, 512, std::nullopt},
            Case{12000, 512, 2048},  // a quantum of 2048: a quarter of the rate
            Case{11700, 512, 2048},  // and a little under it
-           Case{24000, 512, 1024}, Case{5157, 220, 2048},  // 220 frames of a 2048-frame cycle
+           Case{24000, 512, 1024},  // half the rate
+           Case{5157, 220, 2048},   // 220 frames of a 2048-frame cycle
            Case{0, 512, std::nullopt},
            Case{2000, 512, std::nullopt},  // a cycle of 12288 frames: a device that hardly pulls
        }) {
